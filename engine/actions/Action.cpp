@@ -1,0 +1,43 @@
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    _originalTarget = target;
+    _target = target;
+}
+
+void Action::stop() { _target = nullptr; }
+void Action::step(float) {}
+void Action::update(float) {}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _done = false;
+}
+
+void ActionInstant::step(float) {
+    update(1.0f);
+    _done = true;
+}
+
+bool ActionInterval::initWithDuration(float duration) {
+    _duration = std::max(0.0f, duration);
+    _elapsed = 0.0f;
+    return true;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _elapsed = 0.0f;
+}
+
+void ActionInterval::step(float dt) {
+    _elapsed += std::max(0.0f, dt);
+    const float t = _duration > 0.0f ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
+    update(t);
+}
+
+}  // namespace engine

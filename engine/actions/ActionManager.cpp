@@ -1,0 +1,173 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto found = _byTarget.find(target);
+    return found == _byTarget.end() ? nullptr : found->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* element = find(target);
+    if (!element) {
+        element = new Element();
+        element->target = target;
+        element->paused = paused;
+        target->retain();
+        _elements.push_back(element);
+        _byTarget.emplace(target, element);
+    }
+    if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
+        log::warning("ActionManager: an action can run only once at a time");
+        return;
+    }
+    action->retain();
+    element->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeActionAt(Element& element, std::size_t index) {
+    Action* action = element.actions[index];
+    if (!action) return;
+    element.actions[index] = nullptr;
+    _needsCompaction = true;
+    action->release();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return;
+    auto it = std::find(element->actions.begin(), element->actions.end(), action);
+    if (it != element->actions.end()) removeActionAt(*element, static_cast<std::size_t>(it - element->actions.begin()));
+    compactIfIdle();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) removeActionAt(*element, i);
+    compactIfIdle();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i] && element->actions[i]->getTag() == tag) {
+            removeActionAt(*element, i);
+            compactIfIdle();
+            return;
+        }
+    }
+    compactIfIdle();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i] && element->actions[i]->getTag() == tag) removeActionAt(*element, i);
+    }
+    compactIfIdle();
+}
+
+void ActionManager::removeAllActions() {
+    for (Element* element : _elements) {
+        for (std::size_t i = 0; i < element->actions.size(); ++i) removeActionAt(*element, i);
+    }
+    compactIfIdle();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return nullptr;
+    for (Action* action : element->actions) {
+        if (action && action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; }));
+}
+
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    std::size_t count = 0;
+    for (const Element* element : _elements) count += getNumberOfRunningActionsInTarget(element->target);
+    return count;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    const bool outer = !_updating;
+    _updating = true;
+    // Elements added during the pass are stepped from the next frame on.
+    const std::size_t elementCount = _elements.size();
+    for (std::size_t e = 0; e < elementCount; ++e) {
+        Element* element = _elements[e];
+        if (element->paused) continue;
+        for (std::size_t i = 0; i < element->actions.size(); ++i) {
+            Action* action = element->actions[i];
+            if (!action) continue;
+            action->retain();
+            action->step(dt);
+            // The step may have removed the action (or every action of the target).
+            if (i < element->actions.size() && element->actions[i] == action && action->isDone()) {
+                action->stop();
+                if (i < element->actions.size() && element->actions[i] == action) removeActionAt(*element, i);
+            }
+            action->release();
+            if (element->paused) break;
+        }
+    }
+    if (outer) {
+        _updating = false;
+        if (_needsCompaction) compact();
+    }
+}
+
+void ActionManager::compactIfIdle() {
+    if (!_updating && _needsCompaction) compact();
+}
+
+void ActionManager::compact() {
+    std::vector<Node*> released;
+    for (auto it = _elements.begin(); it != _elements.end();) {
+        Element* element = *it;
+        element->actions.erase(std::remove(element->actions.begin(), element->actions.end(), nullptr),
+                               element->actions.end());
+        if (element->actions.empty()) {
+            _byTarget.erase(element->target);
+            released.push_back(element->target);
+            delete element;
+            it = _elements.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _needsCompaction = false;
+    // Released last: a target's destructor may come back into the manager.
+    for (Node* target : released) target->release();
+}
+
+}  // namespace engine

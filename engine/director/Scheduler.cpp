@@ -1,0 +1,209 @@
+#include "engine/director/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+void Scheduler::schedule(const SchedulerCallback& callback, const void* target, float interval,
+                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+    if (!callback) return;
+    auto timer = std::make_shared<Timer>();
+    timer->target = target;
+    timer->key = key;
+    timer->callback = callback;
+    timer->interval = std::max(0.0f, interval);
+    timer->delay = std::max(0.0f, delay);
+    timer->useDelay = timer->delay > 0.0f;
+    timer->repeat = repeat;
+    timer->firstFrame = _frame + 1;
+
+    auto found = _timersByKey.find(TimerKey{target, key});
+    if (found != _timersByKey.end()) {
+        found->second->dead = true;
+        _needsCompaction = true;
+        found->second = timer;
+    } else {
+        _timersByKey.emplace(TimerKey{target, key}, timer);
+    }
+    _timers.push_back(std::move(timer));
+    if (paused) pauseTarget(target);
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    auto found = _timersByKey.find(TimerKey{target, key});
+    if (found == _timersByKey.end()) return;
+    found->second->dead = true;
+    _timersByKey.erase(found);
+    _needsCompaction = true;
+    if (_passDepth == 0) compact();
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    bool any = false;
+    for (auto it = _timersByKey.begin(); it != _timersByKey.end();) {
+        if (it->first.target == target) {
+            it->second->dead = true;
+            it = _timersByKey.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!any) return;
+    _needsCompaction = true;
+    if (_passDepth == 0) compact();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return _timersByKey.count(TimerKey{target, key}) > 0;
+}
+
+void Scheduler::scheduleUpdate(const void* target, int slot, const SchedulerCallback& callback, bool paused) {
+    if (!callback) return;
+    for (auto& update : _updates) {
+        if (!update->dead && update->target == target && update->slot == slot) {
+            update->callback = callback;
+            if (paused) pauseTarget(target);
+            return;
+        }
+    }
+    auto update = std::make_shared<Update>();
+    update->target = target;
+    update->slot = slot;
+    update->callback = callback;
+    _updates.push_back(std::move(update));
+    if (paused) pauseTarget(target);
+}
+
+void Scheduler::unscheduleUpdate(const void* target, int slot) {
+    for (auto& update : _updates) {
+        if (!update->dead && update->target == target && update->slot == slot) {
+            update->dead = true;
+            _needsCompaction = true;
+        }
+    }
+    if (_passDepth == 0) compact();
+}
+
+void Scheduler::unscheduleAllUpdatesForTarget(const void* target) {
+    for (auto& update : _updates) {
+        if (!update->dead && update->target == target) {
+            update->dead = true;
+            _needsCompaction = true;
+        }
+    }
+    if (_passDepth == 0) compact();
+}
+
+void Scheduler::pauseTarget(const void* target) { _pausedTargets.insert(target); }
+void Scheduler::resumeTarget(const void* target) { _pausedTargets.erase(target); }
+bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) > 0; }
+
+void Scheduler::removeTarget(const void* target) {
+    unscheduleAllForTarget(target);
+    unscheduleAllUpdatesForTarget(target);
+    _pausedTargets.erase(target);
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& timer : _timers) timer->dead = true;
+    for (auto& update : _updates) update->dead = true;
+    _timersByKey.clear();
+    _pausedTargets.clear();
+    _needsCompaction = true;
+    if (_passDepth == 0) compact();
+}
+
+void Scheduler::runOnEngineThread(std::function<void()> function) {
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _engineThreadQueue.push_back(std::move(function));
+}
+
+std::size_t Scheduler::pendingEngineThreadFunctions() const {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _engineThreadQueue.size();
+}
+
+void Scheduler::runEngineThreadFunctions() {
+    // Only what was queued before this frame; functions queued now run next frame.
+    std::deque<std::function<void()>> queued;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        queued.swap(_engineThreadQueue);
+    }
+    for (auto& function : queued) function();
+}
+
+void Scheduler::runUpdates(float dt) {
+    dt *= _timeScale;
+    ++_passDepth;
+    const std::size_t count = _updates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Update> update = _updates[i];  // keeps the callable alive while it runs
+        if (update->dead || isPaused(update->target)) continue;
+        update->callback(dt);
+    }
+    --_passDepth;
+    if (_passDepth == 0 && _needsCompaction) compact();
+}
+
+bool Scheduler::stepTimer(Timer& timer, float dt) {
+    timer.elapsed += dt;
+    if (timer.useDelay) {
+        if (timer.elapsed < timer.delay) return true;
+        const float fired = timer.elapsed;
+        timer.elapsed -= timer.delay;
+        timer.useDelay = false;
+        ++timer.timesExecuted;
+        timer.callback(fired);
+    } else {
+        if (timer.elapsed < timer.interval) return true;
+        const float fired = timer.elapsed;
+        // Carry the overshoot so a periodic timer keeps its average rate, but never queue more
+        // than one extra run.
+        timer.elapsed = timer.interval > 0.0f ? std::min(timer.elapsed - timer.interval, timer.interval) : 0.0f;
+        ++timer.timesExecuted;
+        timer.callback(fired);
+    }
+    return timer.repeat == REPEAT_FOREVER || timer.timesExecuted <= timer.repeat;
+}
+
+void Scheduler::runTimers(float dt) {
+    dt *= _timeScale;
+    ++_passDepth;
+    const std::size_t count = _timers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Timer> timer = _timers[i];  // keeps the callable alive while it runs
+        if (timer->dead || timer->firstFrame > _frame || isPaused(timer->target)) continue;
+        const bool keep = stepTimer(*timer, dt);
+        if (!keep && !timer->dead) {
+            timer->dead = true;
+            _needsCompaction = true;
+            auto found = _timersByKey.find(TimerKey{timer->target, timer->key});
+            if (found != _timersByKey.end() && found->second == timer) _timersByKey.erase(found);
+        }
+    }
+    --_passDepth;
+    if (_passDepth == 0 && _needsCompaction) compact();
+}
+
+void Scheduler::compact() {
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
+                  _timers.end());
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& u) { return u->dead; }),
+                   _updates.end());
+    _needsCompaction = false;
+}
+
+std::size_t Scheduler::timerCount() const { return _timersByKey.size(); }
+
+std::size_t Scheduler::updateCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_updates.begin(), _updates.end(), [](const auto& u) { return !u->dead; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// Resource lookup and file access. Names are resolved against the resource root first, then
+// against each search path in order (relative search paths lie under the root). Safe to call from
+// the background worker.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+    // Back to a fresh state (no root, no search paths, the default writable folder).
+    static void destroyInstance();
+
+    void setResourceRoot(const std::string& root);
+    const std::string& getResourceRoot() const { return _resourceRoot; }
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of a resource or an absolute file; "" when it cannot be found.
+    std::string fullPathForFilename(const std::string& fileName) const;
+    bool isFileExist(const std::string& fileName) const;
+    bool isDirectoryExist(const std::string& path) const;
+    static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+    // "" or empty data when the file cannot be read.
+    std::string getStringFromFile(const std::string& fileName) const;
+    std::vector<std::uint8_t> getDataFromFile(const std::string& fileName) const;
+    long getFileSize(const std::string& fileName) const;
+    // A property-list file (XML) as values; empty when missing or malformed.
+    ValueMap getValueMapFromFile(const std::string& fileName) const;
+    ValueVector getValueVectorFromFile(const std::string& fileName) const;
+
+    // Writes through a temporary file and a rename, so a reader sees the old or the new content.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const;
+
+    // Ends with '/'.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+    bool createDirectory(const std::string& path) const;
+    bool removeDirectory(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+    bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+    bool renameFile(const std::string& folder, const std::string& oldName, const std::string& newName) const;
+    // Names of the entries of a folder, sorted.
+    std::vector<std::string> listFiles(const std::string& folder) const;
+
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+    static std::string withSeparator(const std::string& path);
+
+    mutable std::mutex _mutex;
+    std::string _resourceRoot;
+    std::vector<std::string> _searchPaths;
+    std::string _writablePath;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+};
+
+}  // namespace engine
