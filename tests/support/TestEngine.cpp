@@ -11,6 +11,8 @@
 #include "engine/director/TaskPool.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RandomEngine.h"
@@ -23,7 +25,10 @@ namespace testing_support {
 
 namespace {
 void resetEngineSingletons() {
+    // The director first: its teardown drops queued engine-thread work (audio finish reports too).
     Director::reset();
+    AudioEngine::reset();
+    Application::resetDeviceState();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
     AutoreleasePool::getInstance().clear();

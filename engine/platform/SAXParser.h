@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// An element's attributes in document order, as name/value pairs (entities already resolved).
+using SAXAttributes = std::vector<std::pair<std::string, std::string>>;
+
+// Receives a document's events in document order. `context` is the parser that calls.
+class SAXDelegator {
+public:
+    virtual ~SAXDelegator() = default;
+    virtual void startElement(void* context, const std::string& name, const SAXAttributes& attributes) = 0;
+    virtual void endElement(void* context, const std::string& name) = 0;
+    // Character data as written, whitespace kept (CDATA sections too); not null-terminated. Runs
+    // of whitespace alone between two tags are layout, not text, and are not delivered.
+    virtual void textHandler(void* context, const char* text, std::size_t length) = 0;
+};
+
+// An event-style reader over tinyxml2. The document is parsed whole first, so a malformed file
+// reports false before any event is delivered. A delegate may run a second parser from inside a
+// callback (a map reading an external tileset): each parser keeps its own state.
+class SAXParser {
+public:
+    SAXParser() = default;
+    SAXParser(const SAXParser&) = delete;
+    SAXParser& operator=(const SAXParser&) = delete;
+
+    // Only UTF-8 (or empty, meaning UTF-8) is understood; false for any other encoding.
+    bool init(const std::string& encoding = "UTF-8");
+    void setDelegator(SAXDelegator* delegator) { _delegator = delegator; }
+    SAXDelegator* getDelegator() const { return _delegator; }
+
+    // A file found through the file utilities' search paths; false when it cannot be read or is
+    // not well-formed, or when no delegate is set.
+    bool parse(const std::string& fileName);
+    bool parseString(const std::string& xml);
+    bool parse(const char* xml, std::size_t length);
+
+private:
+    SAXDelegator* _delegator = nullptr;
+};
+
+}  // namespace engine
