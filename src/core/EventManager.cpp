@@ -1,0 +1,51 @@
+#include "core/EventManager.h"
+
+#include <algorithm>
+
+namespace crv {
+
+void Event::attachListener(EventHandler* handler) { _listeners.push_back(handler); }
+
+void Event::detachListener(EventHandler* handler) {
+    auto found = std::find(_listeners.begin(), _listeners.end(), handler);
+    if (found != _listeners.end()) _listeners.erase(found);
+}
+
+void Event::send(void* data) {
+    _data = data;
+    // Walk the list as it stood when the send began, but never call a handler that was detached
+    // meanwhile: a handler detaches itself when it is destroyed.
+    const std::vector<EventHandler*> snapshot = _listeners;
+    for (EventHandler* handler : snapshot) {
+        if (!handler || std::find(_listeners.begin(), _listeners.end(), handler) == _listeners.end()) continue;
+        handler->handleEvent(*this);
+    }
+}
+
+}  // namespace crv
+
+EventManager::EventManager() { _events.max_load_factor(1.0f); }
+
+bool EventManager::registerEvent(EventId id) {
+    if (_events.count(id)) return false;
+    _events.emplace(id, std::make_unique<crv::Event>(id));
+    return true;
+}
+
+void EventManager::attachEvent(EventId id, EventHandler* handler) {
+    registerEvent(id);
+    _events[id]->attachListener(handler);
+}
+
+void EventManager::detachEvent(EventId id, EventHandler* handler) {
+    if (crv::Event* event = getEvent(id)) event->detachListener(handler);
+}
+
+void EventManager::sendEvent(EventId id, void* data) {
+    if (crv::Event* event = getEvent(id)) event->send(data);
+}
+
+crv::Event* EventManager::getEvent(EventId id) const {
+    auto found = _events.find(id);
+    return found == _events.end() ? nullptr : found->second.get();
+}
