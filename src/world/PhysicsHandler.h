@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+class b2Body;
+class b2Contact;
+class b2Fixture;
+struct b2ContactImpulse;
+struct b2Manifold;
+
+// Turns Box2D's per-fixture contacts into per-body ones: a begin for the first fixture contact
+// with another body, an end for the last one. Fixtures whose category meets an always-mask are
+// passed on every time.
+class PhysicsHandler {
+public:
+    virtual ~PhysicsHandler();
+    virtual void onBeginContact(b2Fixture* other, b2Contact* contact);
+    virtual void onEndContact(b2Fixture* other, b2Contact* contact);
+    virtual void onPreSolve(b2Fixture* other, b2Contact* contact, const b2Manifold* oldManifold);
+    virtual void onPostSolve(b2Fixture* other, b2Contact* contact, const b2ContactImpulse* impulse);
+
+    void handlerBeginContact(b2Fixture* other, b2Contact* contact);
+    void handlerEndContact(b2Fixture* other, b2Contact* contact);
+    void handlerPreSolve(b2Fixture* other, b2Contact* contact, const b2Manifold* oldManifold);
+    void handlerPostSolve(b2Fixture* other, b2Contact* contact, const b2ContactImpulse* impulse);
+
+    void setBeginAlwaysMask(std::uint16_t mask) { _beginAlwaysMask = mask; }
+    void setEndAlwaysMask(std::uint16_t mask) { _endAlwaysMask = mask; }
+    std::uint16_t getBeginAlwaysMask() const { return _beginAlwaysMask; }
+    std::uint16_t getEndAlwaysMask() const { return _endAlwaysMask; }
+    // Begun and not yet ended fixture contacts with that body.
+    int getContactCount(const b2Body* body) const;
+    // Forgets a body that is gone, so a new body at the same address starts from nothing.
+    void forgetContactsWith(const b2Body* body);
+    void clearContactCounts() { _contactCounts.clear(); }
+
+protected:
+    std::unordered_map<const b2Body*, int> _contactCounts;
+    std::uint16_t _beginAlwaysMask = 0;
+    std::uint16_t _endAlwaysMask = 0;
+};
