@@ -25,18 +25,21 @@ void ActionInstant::step(float) {
 
 bool ActionInterval::initWithDuration(float duration) {
     _duration = std::max(0.0f, duration);
-    _elapsed = 0.0f;
+    _elapsed = 0.0;
+    _stepped = false;
     return true;
 }
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _elapsed = 0.0f;
+    _elapsed = 0.0;
+    _stepped = false;
 }
 
 void ActionInterval::step(float dt) {
     _elapsed += std::max(0.0f, dt);
-    const float t = _duration > 0.0f ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
+    _stepped = true;
+    const float t = isDone() ? 1.0f : static_cast<float>(std::clamp(_elapsed / _duration, 0.0, 1.0));
     update(t);
 }
 

@@ -74,17 +74,24 @@ protected:
 // end falls in the frame in which its time is reached.
 class ActionInterval : public FiniteTimeAction {
 public:
+    // Frame times are floats: sixty steps of 1/60 s add up to a hair under one second. An action
+    // whose remaining time is below this counts as finished, so it ends in the frame its time is
+    // reached instead of one frame late.
+    static constexpr double kTimeTolerance = 1e-5;
+
     bool initWithDuration(float duration);
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
-    float getElapsed() const { return _elapsed; }
-    bool isDone() const override { return _elapsed >= _duration; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
+    bool isDone() const override { return _stepped && _elapsed + kTimeTolerance >= _duration; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 
 protected:
-    float _elapsed = 0.0f;
+    // Accumulated in double so that long actions do not drift.
+    double _elapsed = 0.0;
+    bool _stepped = false;
 };
 
 }  // namespace engine

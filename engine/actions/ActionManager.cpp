@@ -10,6 +10,12 @@ namespace engine {
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
+ActionManager::WalkGuard::WalkGuard(ActionManager& manager) : _manager(manager) { ++_manager._walkDepth; }
+
+ActionManager::WalkGuard::~WalkGuard() {
+    if (--_manager._walkDepth == 0 && _manager._needsCompaction) _manager.compact();
+}
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto found = _byTarget.find(target);
     return found == _byTarget.end() ? nullptr : found->second;
@@ -17,6 +23,11 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // One action object holds the state of one run; a second target would corrupt the first.
+    if (action->getTarget()) {
+        log::warning("ActionManager: an action can run only once at a time");
+        return;
+    }
     Element* element = find(target);
     if (!element) {
         element = new Element();
@@ -40,52 +51,56 @@ void ActionManager::removeActionAt(Element& element, std::size_t index) {
     if (!action) return;
     element.actions[index] = nullptr;
     _needsCompaction = true;
+    // A finished action was stopped when it finished; one removed early is stopped now.
+    if (action->getTarget()) action->stop();
     action->release();
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    WalkGuard guard(*this);
     Element* element = find(action->getOriginalTarget());
     if (!element) return;
     auto it = std::find(element->actions.begin(), element->actions.end(), action);
     if (it != element->actions.end()) removeActionAt(*element, static_cast<std::size_t>(it - element->actions.begin()));
-    compactIfIdle();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    WalkGuard guard(*this);
     Element* element = find(target);
     if (!element) return;
-    for (std::size_t i = 0; i < element->actions.size(); ++i) removeActionAt(*element, i);
-    compactIfIdle();
+    const std::size_t count = element->actions.size();
+    for (std::size_t i = 0; i < count; ++i) removeActionAt(*element, i);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    WalkGuard guard(*this);
     Element* element = find(target);
     if (!element) return;
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i] && element->actions[i]->getTag() == tag) {
             removeActionAt(*element, i);
-            compactIfIdle();
             return;
         }
     }
-    compactIfIdle();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    WalkGuard guard(*this);
     Element* element = find(target);
     if (!element) return;
-    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+    const std::size_t count = element->actions.size();
+    for (std::size_t i = 0; i < count; ++i) {
         if (element->actions[i] && element->actions[i]->getTag() == tag) removeActionAt(*element, i);
     }
-    compactIfIdle();
 }
 
 void ActionManager::removeAllActions() {
-    for (Element* element : _elements) {
+    WalkGuard guard(*this);
+    for (std::size_t e = 0; e < _elements.size(); ++e) {
+        Element* element = _elements[e];
         for (std::size_t i = 0; i < element->actions.size(); ++i) removeActionAt(*element, i);
     }
-    compactIfIdle();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -119,35 +134,25 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    const bool outer = !_updating;
-    _updating = true;
-    // Elements added during the pass are stepped from the next frame on.
+    WalkGuard guard(*this);
+    // Targets and actions added during the pass are stepped from the next frame on: their time
+    // starts now, and this frame's dt was spent before they existed.
     const std::size_t elementCount = _elements.size();
     for (std::size_t e = 0; e < elementCount; ++e) {
         Element* element = _elements[e];
         if (element->paused) continue;
-        for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        const std::size_t actionCount = element->actions.size();
+        for (std::size_t i = 0; i < actionCount; ++i) {
             Action* action = element->actions[i];
             if (!action) continue;
             action->retain();
             action->step(dt);
             // The step may have removed the action (or every action of the target).
-            if (i < element->actions.size() && element->actions[i] == action && action->isDone()) {
-                action->stop();
-                if (i < element->actions.size() && element->actions[i] == action) removeActionAt(*element, i);
-            }
+            if (element->actions[i] == action && action->isDone()) removeActionAt(*element, i);
             action->release();
             if (element->paused) break;
         }
     }
-    if (outer) {
-        _updating = false;
-        if (_needsCompaction) compact();
-    }
-}
-
-void ActionManager::compactIfIdle() {
-    if (!_updating && _needsCompaction) compact();
 }
 
 void ActionManager::compact() {

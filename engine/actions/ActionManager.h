@@ -10,8 +10,10 @@ class Action;
 class Node;
 
 // Steps every running action once per frame. Targets are visited in the order their first
-// action was added; actions of a target in the order they were run. The manager holds a
-// reference to each action and to each target with actions.
+// action was added; actions of a target in the order they were run. An action run during the
+// pass (from a callback) is first stepped in the next frame. The manager holds a reference to
+// each action and to each target with actions. Removing a running action stops it, so an action
+// that changed its target for the time being (a blink) puts it back.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -41,14 +43,26 @@ private:
         bool paused = false;
     };
 
+    // Held while the manager walks its lists: an action's step or stop may come back into the
+    // manager, so empty slots are only compacted once the outermost walk ends.
+    class WalkGuard {
+    public:
+        explicit WalkGuard(ActionManager& manager);
+        ~WalkGuard();
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+
+    private:
+        ActionManager& _manager;
+    };
+
     Element* find(const Node* target) const;
     void removeActionAt(Element& element, std::size_t index);
-    void compactIfIdle();
     void compact();
 
     std::vector<Element*> _elements;
     std::unordered_map<const Node*, Element*> _byTarget;
-    bool _updating = false;
+    int _walkDepth = 0;
     bool _needsCompaction = false;
 };
 
