@@ -1,5 +1,6 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -51,6 +52,14 @@ Int truncated(double v) {
     return static_cast<Int>(v);
 }
 
+// The leading integer of a text, as atoi reads it, but clamped instead of undefined when it is
+// too long for an int.
+int leadingInteger(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 Value::Value(const Value& other) { *this = other; }
@@ -98,14 +107,16 @@ bool Value::isNumber() const {
 unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
 
 int Value::asInt() const {
-    if (auto* text = std::get_if<std::string>(&_data)) return std::atoi(text->c_str());
+    if (auto* text = std::get_if<std::string>(&_data)) return leadingInteger(*text);
     if (auto* v = std::get_if<int>(&_data)) return *v;
     if (auto* v = std::get_if<unsigned int>(&_data)) return static_cast<int>(*v);
     return truncated<int>(numericValue(_data));
 }
 
 unsigned int Value::asUnsignedInt() const {
-    if (auto* text = std::get_if<std::string>(&_data)) return static_cast<unsigned int>(std::atoll(text->c_str()));
+    if (auto* text = std::get_if<std::string>(&_data)) {
+        return static_cast<unsigned int>(std::strtoll(text->c_str(), nullptr, 10));
+    }
     if (auto* v = std::get_if<unsigned int>(&_data)) return *v;
     if (auto* v = std::get_if<int>(&_data)) return static_cast<unsigned int>(*v);
     return truncated<unsigned int>(numericValue(_data));

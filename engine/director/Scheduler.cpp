@@ -154,18 +154,19 @@ void Scheduler::runUpdates(float dt) {
 bool Scheduler::stepTimer(Timer& timer, float dt) {
     timer.elapsed += dt;
     if (timer.useDelay) {
-        if (timer.elapsed < timer.delay) return true;
-        const float fired = timer.elapsed;
-        timer.elapsed -= timer.delay;
+        if (timer.elapsed + kTimeTolerance < timer.delay) return true;
+        const float fired = static_cast<float>(timer.elapsed);
+        timer.elapsed = std::max(0.0, timer.elapsed - timer.delay);
         timer.useDelay = false;
         ++timer.timesExecuted;
         timer.callback(fired);
     } else {
-        if (timer.elapsed < timer.interval) return true;
-        const float fired = timer.elapsed;
+        if (timer.elapsed + kTimeTolerance < timer.interval) return true;
+        const float fired = static_cast<float>(timer.elapsed);
         // Carry the overshoot so a periodic timer keeps its average rate, but never queue more
         // than one extra run.
-        timer.elapsed = timer.interval > 0.0f ? std::min(timer.elapsed - timer.interval, timer.interval) : 0.0f;
+        const double interval = timer.interval;
+        timer.elapsed = interval > 0.0 ? std::clamp(timer.elapsed - interval, 0.0, interval) : 0.0;
         ++timer.timesExecuted;
         timer.callback(fired);
     }

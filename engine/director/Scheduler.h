@@ -25,6 +25,9 @@ using SchedulerCallback = std::function<void(float)>;
 class Scheduler {
 public:
     static constexpr unsigned int REPEAT_FOREVER = std::numeric_limits<unsigned int>::max() - 1;
+    // Frame times are floats: sixty steps of 1/60 s add up to a hair under one second. A timer
+    // this close to its time runs in that frame instead of one frame late.
+    static constexpr double kTimeTolerance = 1e-5;
 
     Scheduler();
     ~Scheduler();
@@ -80,7 +83,7 @@ private:
         float delay = 0.0f;
         unsigned int repeat = 0;
         unsigned int timesExecuted = 0;
-        float elapsed = 0.0f;
+        double elapsed = 0.0;  // double, so that long timers do not drift
         bool useDelay = false;
         bool dead = false;
         std::uint64_t firstFrame = 0;  // timers start stepping on the frame after they were scheduled

@@ -23,7 +23,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || listener->_registered) return;
     listener->_node = node;
     listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    listener->_paused = !node->isRunning() || node->isPaused();
     _nodeListeners[node].push_back(listener);
     registerListener(listener);
 }

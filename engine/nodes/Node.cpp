@@ -366,6 +366,7 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    _paused = true;
     Director* director = Director::getInstance();
     director->getScheduler()->pauseTarget(this);
     director->getActionManager()->pauseTarget(this);
@@ -373,6 +374,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    _paused = false;
     Director* director = Director::getInstance();
     director->getScheduler()->resumeTarget(this);
     director->getActionManager()->resumeTarget(this);
@@ -419,7 +421,7 @@ bool Node::isScheduled(const std::string& key) const { return getScheduler()->is
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    getActionManager()->addAction(action, this, !_running);
+    getActionManager()->addAction(action, this, !_running || _paused);
     return action;
 }
 

@@ -160,9 +160,11 @@ public:
     // Stops actions and timers for good, in the whole subtree.
     virtual void cleanup();
     bool isRunning() const { return _running; }
-    // Pauses this node only: its timers, update, actions and event listeners.
+    // Pauses this node only: its timers, update, actions and event listeners, those started while
+    // it is paused included. Leaving the scene pauses too; entering resumes.
     virtual void pause();
     virtual void resume();
+    bool isPaused() const { return _paused; }
 
     // ---- timers
     void scheduleUpdate();
@@ -252,6 +254,7 @@ protected:
     bool _cascadeColor = false;
 
     bool _running = false;
+    bool _paused = false;
     bool _updateScheduled = false;
 };
 

@@ -26,7 +26,9 @@ std::atomic<Application*> currentApplication{nullptr};
 
 }  // namespace
 
-Application::Application() { currentApplication.store(this); }
+Application::Application() {
+    currentApplication.store(this);
+}
 
 Application::~Application() {
     // A newer application may already have taken the slot (the start hook creates the new one
@@ -35,7 +37,9 @@ Application::~Application() {
     currentApplication.compare_exchange_strong(self, nullptr);
 }
 
-Application* Application::getInstance() { return currentApplication.load(); }
+Application* Application::getInstance() {
+    return currentApplication.load();
+}
 
 bool Application::run() {
     initContextAttributes();
@@ -86,8 +90,12 @@ void Application::setDeviceMemoryMB(int megabytes) {
     deviceState().deviceMemoryMB = megabytes;
 }
 
-bool Application::isNetworkConnected() { return networkConnected.load(); }
-void Application::setNetworkConnected(bool connected) { networkConnected.store(connected); }
+bool Application::isNetworkConnected() {
+    return networkConnected.load();
+}
+void Application::setNetworkConnected(bool connected) {
+    networkConnected.store(connected);
+}
 
 void Application::resetDeviceState() {
     {

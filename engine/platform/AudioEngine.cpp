@@ -42,7 +42,9 @@ Audio* findAudio(int audioId) {
     return found == audios.end() ? nullptr : &found->second;
 }
 
-float clampVolume(float volume) { return std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f); }
+float clampVolume(float volume) {
+    return std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ void AudioEngine::resume(int audioId) {
     audioSystem().backend->resume(audioId);
 }
 
-void AudioEngine::resumeAll() { resumeAllExcept(INVALID_AUDIO_ID); }
+void AudioEngine::resumeAll() {
+    resumeAllExcept(INVALID_AUDIO_ID);
+}
 
 void AudioEngine::resumeAllExcept(int audioId) {
     for (auto& entry : audioSystem().audios) {
@@ -125,7 +129,9 @@ bool AudioEngine::isLoop(int audioId) {
     return audio && audio->loop;
 }
 
-std::size_t AudioEngine::getAudioCount() { return audioSystem().audios.size(); }
+std::size_t AudioEngine::getAudioCount() {
+    return audioSystem().audios.size();
+}
 
 void AudioEngine::preload(const std::string& fileName, PreloadCallback completion) {
     // The worker holds its own reference to the backend, so a backend swapped meanwhile lives on.
@@ -184,12 +190,16 @@ void AudioEngine::setBackend(std::shared_ptr<AudioBackend> backend) {
     system.backend = backend ? std::move(backend) : std::make_shared<RecordingAudioBackend>();
 }
 
-AudioBackend* AudioEngine::getBackend() { return audioSystem().backend.get(); }
+AudioBackend* AudioEngine::getBackend() {
+    return audioSystem().backend.get();
+}
 
 RecordingAudioBackend* AudioEngine::getRecordingBackend() {
     return dynamic_cast<RecordingAudioBackend*>(audioSystem().backend.get());
 }
 
-void AudioEngine::reset() { audioSystem() = AudioSystem(); }
+void AudioEngine::reset() {
+    audioSystem() = AudioSystem();
+}
 
 }  // namespace engine

@@ -14,7 +14,8 @@ constexpr std::int8_t kPadding = -3;
 constexpr std::array<std::int8_t, 256> makeDecodeTable() {
     std::array<std::int8_t, 256> table{};
     for (auto& entry : table) entry = kInvalid;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     for (unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) table[c] = kWhitespace;
     table['='] = kPadding;
     return table;
@@ -58,7 +59,8 @@ bool decode(std::string_view text, std::vector<std::uint8_t>& out) {
         return false;
     }
     switch (groupLength) {
-        case 0: return true;
+        case 0:
+            return true;
         case 2:
             out.push_back(static_cast<std::uint8_t>(group >> 4));
             return true;
@@ -84,7 +86,8 @@ std::string encode(const std::uint8_t* data, std::size_t size) {
     out.reserve((size + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
-        const std::uint32_t group = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
+        const std::uint32_t group =
+            (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
         out.push_back(kAlphabet[(group >> 18) & 63]);
         out.push_back(kAlphabet[(group >> 12) & 63]);
         out.push_back(kAlphabet[(group >> 6) & 63]);

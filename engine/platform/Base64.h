@@ -17,7 +17,9 @@ bool decode(std::string_view text, std::vector<std::uint8_t>& out);
 std::vector<std::uint8_t> decode(std::string_view text);
 
 std::string encode(const std::uint8_t* data, std::size_t size);
-inline std::string encode(const std::vector<std::uint8_t>& data) { return encode(data.data(), data.size()); }
+inline std::string encode(const std::vector<std::uint8_t>& data) {
+    return encode(data.data(), data.size());
+}
 inline std::string encode(std::string_view bytes) {
     return encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }

@@ -92,7 +92,11 @@ std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
     if (isAbsolutePath(fileName)) return isRegularFile(fileName) ? fileName : "";
     std::lock_guard<std::mutex> lock(_mutex);
     auto cached = _fullPathCache.find(fileName);
-    if (cached != _fullPathCache.end()) return cached->second;
+    if (cached != _fullPathCache.end()) {
+        // A file can vanish behind the cache (a downloaded map deleted, a folder cleaned up).
+        if (isRegularFile(cached->second)) return cached->second;
+        _fullPathCache.erase(cached);
+    }
 
     std::vector<std::string> candidates;
     candidates.push_back(_resourceRoot + fileName);
@@ -183,6 +187,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
         fs::remove(temporary, ec);
         return false;
     }
+    // A new file may now shadow one found earlier in a later search path.
+    forgetCachedPaths();
     return true;
 }
 
@@ -222,6 +228,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
     std::error_code ec;
     fs::rename(oldFullPath, newFullPath, ec);
+    forgetCachedPaths();
     return !ec;
 }
 
@@ -240,7 +247,9 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
     return names;
 }
 
-void FileUtils::purgeCachedEntries() {
+void FileUtils::purgeCachedEntries() { forgetCachedPaths(); }
+
+void FileUtils::forgetCachedPaths() const {
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();
 }

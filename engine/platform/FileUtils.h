@@ -59,6 +59,7 @@ public:
 private:
     FileUtils();
     static std::string withSeparator(const std::string& path);
+    void forgetCachedPaths() const;
 
     mutable std::mutex _mutex;
     std::string _resourceRoot;

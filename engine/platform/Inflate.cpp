@@ -30,7 +30,8 @@ private:
 };
 }  // namespace
 
-bool inflate(const std::uint8_t* data, std::size_t size, std::size_t maxOutputSize, std::vector<std::uint8_t>& out) {
+bool inflate(const std::uint8_t* data, std::size_t size, std::size_t maxOutputSize,
+             std::vector<std::uint8_t>& out) {
     out.clear();
     if (!data || size == 0 || size > UINT_MAX) return false;
     InflateStream inflater;

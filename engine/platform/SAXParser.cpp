@@ -19,7 +19,8 @@ public:
 
     bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* first) override {
         _attributes.clear();
-        for (const tinyxml2::XMLAttribute* a = first; a; a = a->Next()) _attributes.emplace_back(a->Name(), a->Value());
+        for (const tinyxml2::XMLAttribute* a = first; a; a = a->Next())
+            _attributes.emplace_back(a->Name(), a->Value());
         _delegator.startElement(_parser, element.Name(), _attributes);
         return true;
     }
@@ -43,7 +44,8 @@ private:
 
 bool SAXParser::init(const std::string& encoding) {
     std::string lower(encoding);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.empty() || lower == "utf-8" || lower == "utf8";
 }
 
@@ -58,7 +60,9 @@ bool SAXParser::parse(const std::string& fileName) {
     return parse(text.data(), text.size());
 }
 
-bool SAXParser::parseString(const std::string& xml) { return parse(xml.data(), xml.size()); }
+bool SAXParser::parseString(const std::string& xml) {
+    return parse(xml.data(), xml.size());
+}
 
 bool SAXParser::parse(const char* xml, std::size_t length) {
     if (!_delegator || !xml || length == 0) return false;

@@ -83,7 +83,9 @@ void UserDefault::save() const {
                 if (std::isfinite(d)) {
                     writer.Double(d);
                 } else {
-                    writer.Null();
+                    // JSON has no infinity or NaN; as text they read back through atof.
+                    const char* text = std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";
+                    writer.String(text);
                 }
                 break;
             }

@@ -9,7 +9,8 @@ namespace testing_support {
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes, CompressionFormat format) {
     z_stream stream{};
     const int windowBits = format == CompressionFormat::GZIP ? 15 + 16 : 15;
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        std::abort();
     std::vector<std::uint8_t> out(deflateBound(&stream, bytes.size()) + 32);
     stream.next_in = const_cast<Bytef*>(bytes.data());
     stream.avail_in = static_cast<uInt>(bytes.size());

@@ -46,7 +46,9 @@ TEST_F(AudioEngineTest, PlayRecordsTheFileAndGivesMinusOneForAMissingOne) {
 
 TEST_F(AudioEngineTest, FinishCallbackRunsOnALaterFrameForANaturalEndOnly) {
     std::vector<std::string> finished;
-    auto record = [&](int id, const std::string& name) { finished.push_back(std::to_string(id) + " " + name); };
+    auto record = [&](int id, const std::string& name) {
+        finished.push_back(std::to_string(id) + " " + name);
+    };
     const int ends = AudioEngine::play("sounds/hit.mp3");
     const int stopped = AudioEngine::play("sounds/hit.mp3");
     const int loop = AudioEngine::play("sounds/theme.ogg", true);
@@ -68,7 +70,8 @@ TEST_F(AudioEngineTest, FinishCallbackRunsOnALaterFrameForANaturalEndOnly) {
 TEST_F(AudioEngineTest, FinishCallbackMayStartTheNextTrack) {
     int next = AudioEngine::INVALID_AUDIO_ID;
     const int first = AudioEngine::play("sounds/theme.ogg");
-    AudioEngine::setFinishCallback(first, [&](int, const std::string& name) { next = AudioEngine::play(name); });
+    AudioEngine::setFinishCallback(first,
+                                   [&](int, const std::string& name) { next = AudioEngine::play(name); });
     backend().finish(first);
     engine.tick();
     ASSERT_NE(next, AudioEngine::INVALID_AUDIO_ID);
@@ -113,7 +116,8 @@ TEST_F(AudioEngineTest, PreloadCompletesOnTheEngineThreadInOrderAlsoOnFailure) {
     engine.tick();
     EXPECT_TRUE(results.empty());  // the worker has not run yet
     engine.runBackgroundTasks();
-    EXPECT_EQ(results, (std::vector<std::string>{"sounds/hit.mp3 ok", "sounds/none.mp3 failed", "sounds/theme.ogg ok"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"sounds/hit.mp3 ok", "sounds/none.mp3 failed",
+                                                 "sounds/theme.ogg ok"}));
     EXPECT_TRUE(backend().isCached(path("sounds/theme.ogg")));
 
     const int playing = AudioEngine::play("sounds/theme.ogg");

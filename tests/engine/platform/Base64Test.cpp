@@ -8,7 +8,9 @@
 using namespace engine;
 
 namespace {
-std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 }  // namespace
 
 TEST(Base64, DecodesValidTextAndRejectsBadTextWhole) {
@@ -18,20 +20,14 @@ TEST(Base64, DecodesValidTextAndRejectsBadTextWhole) {
         const char* decoded;
     };
     const Case cases[] = {
-        {"", true, ""},
-        {"TWFu", true, "Man"},
-        {"TWE=", true, "Ma"},
-        {"TQ==", true, "M"},
-        {"TWE", true, "Ma"},  // padding left off
-        {"TQ", true, "M"},
-        {"  TW\nFu\r\n\tTQ==  ", true, "ManM"},  // map data is wrapped and indented
-        {"T", false, ""},                        // one character cannot hold a byte
-        {"TWFuT", false, ""},
-        {"TW*u", false, ""},
-        {"TWFu\x80", false, ""},
-        {"TQ==TWFu", false, ""},  // data after the padding
-        {"T===", false, ""},
-        {"TQ=", false, ""},
+        {"", true, ""},          {"TWFu", true, "Man"},
+        {"TWE=", true, "Ma"},    {"TQ==", true, "M"},
+        {"TWE", true, "Ma"},                                              // padding left off
+        {"TQ", true, "M"},       {"  TW\nFu\r\n\tTQ==  ", true, "ManM"},  // map data is wrapped and indented
+        {"T", false, ""},                                                 // one character cannot hold a byte
+        {"TWFuT", false, ""},    {"TW*u", false, ""},
+        {"TWFu\x80", false, ""}, {"TQ==TWFu", false, ""},  // data after the padding
+        {"T===", false, ""},     {"TQ=", false, ""},
         {"====", false, ""},
     };
     for (const Case& c : cases) {

@@ -89,6 +89,6 @@ TEST(SAXParser, SecondParserInsideACallbackReadsAnotherFile) {
 
     EXPECT_EQ(outer.events, (std::vector<std::string>{"<map>", "<tileset source=tiles.tsx>", "</tileset>",
                                                       "<layer name=front>", "</layer>", "</map>"}));
-    EXPECT_EQ(inner.events,
-              (std::vector<std::string>{"<tileset name=ground>", "<image source=g.png>", "</image>", "</tileset>"}));
+    EXPECT_EQ(inner.events, (std::vector<std::string>{"<tileset name=ground>", "<image source=g.png>",
+                                                      "</image>", "</tileset>"}));
 }
