@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "sdk/jni/JavaVm.h"
+#include "sdk/jni/JniBridge.h"
 
 namespace sdk::java {
 
@@ -534,7 +535,7 @@ void JavaSimulation::registerHelpers() {
             return JavaValue{engine::Application::isNetworkConnected() ? JNI_TRUE : JNI_FALSE};
         }));
 
-    vm.registerClass(kEngineHelperClass)
+    vm.registerClass(jni::JniBridge::kEngineHelperClass)
         .staticMethod("getMemoryInMb", "()I", StaticMethod([this](JNIEnv&, const JavaArguments&) {
             recordHelperCall("EngineHelper.getMemoryInMb");
             return JavaValue{jint(engine::Application::getDeviceMemoryMB())};

@@ -35,8 +35,6 @@ struct AdSnapshot {
 // the game's native entry points (found by symbol name) from a thread of their own.
 class JavaSimulation {
 public:
-    static constexpr const char* kEngineHelperClass = "org/sorvath/engine/EngineHelper";
-
     static JavaSimulation& getInstance();
 
     void setConfig(const SimulationConfig& config);

@@ -14,6 +14,9 @@ namespace sdk::jni {
 // per call, its exception cleared, and gives the type's zero value: 0, false, "" or null.
 class JniBridge {
 public:
+    // The engine's own Java helper (device memory).
+    static constexpr const char* kEngineHelperClass = "org/sorvath/engine/EngineHelper";
+
     static JNIEnv* getEnv();
     static jobject getActivity();
     static std::string toSlashedName(const std::string& className);

@@ -221,7 +221,7 @@ TEST_F(JavaSimulationTest, DesktopConfigurationFileSetsTheDeviceAndAds) {
     EXPECT_FALSE(config.rewarded.fills);
     EXPECT_EQ(config.rewarded.loadDelay, 0.0) << "a member of the wrong kind keeps its default";
     EXPECT_TRUE(config.interstitial.fills);
-    EXPECT_EQ(JniBridge::callStaticIntMethod(JavaSimulation::kEngineHelperClass, "getMemoryInMb"), 1536);
+    EXPECT_EQ(JniBridge::callStaticIntMethod(JniBridge::kEngineHelperClass, "getMemoryInMb"), 1536);
     EXPECT_EQ(engine::Application::getDeviceMemoryMB(), 1536);
     EXPECT_FALSE(engine::Application::isNetworkConnected());
     EXPECT_EQ(JniBridge::callStaticStringMethod("com.corvane.CorvaneHelper", "getAppFirstInstallTime"), "");

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corvane::admob {
+
+// One rewarded ad of the app's Java ad layer; reports run on the engine thread.
+class IRewardedClient {
+public:
+    virtual ~IRewardedClient() = default;
+    virtual void load(const std::string& adUnitId) = 0;
+    virtual void show() = 0;
+
+    std::function<void()> onLoaded;
+    std::function<void(int errorCode)> onFailedToLoad;
+    std::function<void(int rewardAmount)> onClosed;
+};
+
+}  // namespace corvane::admob
