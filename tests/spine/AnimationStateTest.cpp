@@ -120,7 +120,7 @@ TEST_F(AnimationStateTest, EntryCutShortNeverCompletes) {
     for (const auto& [name, cut] : cuts) {
         SCOPED_TRACE(name);
         int completions = 0, ends = 0;
-        TrackEntry* attack = node->setAnimation(0, "attack", false);
+        engine::RefPtr<TrackEntry> attack(node->setAnimation(0, "attack", false));  // kept across frames
         attack->setCompleteListener([&](TrackEntry*) { ++completions; });
         attack->setEndListener([&](TrackEntry*) { ++ends; });
         ticks(2);
@@ -173,8 +173,8 @@ TEST_F(AnimationStateTest, ListenerThatRemovesTheNodeAndClearsItsTracks) {
     node->setAnimation(0, "attack", false);
     ticks(2);
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(node->getParent(), nullptr);
-    node = nullptr;
+    EXPECT_EQ(engine.scene()->getChildrenCount(), 0u);
+    node = nullptr;  // freed with the frame
     ticks(10);
     EXPECT_EQ(events, 1);
 }

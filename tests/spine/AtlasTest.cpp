@@ -71,15 +71,16 @@ TEST(AtlasTest, PagesComeFromTheEngineTextureCache) {
 
     // Regions resolved through the loader hold the texture even after the cache lets it go.
     spine::AtlasAttachmentLoader attachments(atlas.get());
+    spine::RegionImage missing;
+    EXPECT_FALSE(attachments.resolve("tail", missing));
+    EXPECT_FALSE(missing.resolved);
+    EXPECT_EQ(missing.regionName, "tail");
     spine::RegionImage image;
     ASSERT_TRUE(attachments.resolve("body", image));
     engine::Director::getInstance()->getTextureCache()->removeAllTextures();
     atlas.reset();
     ASSERT_NE(image.texture, nullptr);
     EXPECT_EQ(image.texture->getPixelsWide(), 128);
-    EXPECT_FALSE(attachments.resolve("tail", image));
-    EXPECT_FALSE(image.resolved);
-    EXPECT_EQ(image.regionName, "tail");
 }
 
 TEST(AtlasTest, MissingFilesAndImages) {
