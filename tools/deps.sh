@@ -9,6 +9,7 @@ packages=(
   libsqlcipher-dev sqlcipher sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
+  tiled  # the map editor: its example maps are read by the map reader's tests
   "$@"
 )
 

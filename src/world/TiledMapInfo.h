@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/platform/SAXParser.h"
+#include "world/TiledLayerInfo.h"
+#include "world/TiledObjectGroup.h"
+#include "world/TilesetInfo.h"
+
+// The game's reader of the TMX maps its stages are drawn in: geometry, tilesets, tile layers with
+// their gid grids, and object groups whose objects arrive with a bottom-left origin.
+//
+// Maps are outside input (test maps are downloaded), so the reader trusts nothing in them: every
+// layer has exactly width x height cells whatever its data holds, map and layer sizes and the
+// inflated data are capped, elements count only inside the parent they belong to, and an
+// external tileset is read only from a plain relative name, never from a tileset file itself.
+class TiledMapInfo : public engine::Ref, public engine::SAXDelegator {
+public:
+    enum Orientation { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC = 2, STAGGERED = 3 };
+    enum StaggerAxis { STAGGER_X = 0, STAGGER_Y = 1 };
+    enum StaggerIndex { STAGGER_ODD = 0, STAGGER_EVEN = 1 };
+
+    static constexpr std::uint32_t kFlippedHorizontally = 0x80000000u;
+    static constexpr std::uint32_t kFlippedVertically = 0x40000000u;
+    static constexpr std::uint32_t kFlippedDiagonally = 0x20000000u;
+    static constexpr std::uint32_t kGidMask = 0x1FFFFFFFu;
+
+    // Limits on what a map may ask for.
+    static constexpr std::size_t kMaxCells = std::size_t(1) << 23;      // all layers together
+    static constexpr float kMaxLayerSide = 65536.0f;                    // tiles
+    static constexpr long kMaxFileSize = 32L * 1024 * 1024;             // bytes
+
+    // The parsed map, autoreleased; null when the file cannot be read or is not well-formed XML.
+    static TiledMapInfo* create(const std::string& path);
+    // The same, holding its own reference and touching no release pool: safe on a worker thread.
+    static engine::RefPtr<TiledMapInfo> load(const std::string& path);
+
+    TiledMapInfo();
+    ~TiledMapInfo() override;
+
+    bool initWithFile(const std::string& path);
+    // Parses a file into this description (also an external tileset from inside a parse).
+    bool parseXMLFile(const std::string& path);
+
+    void startElement(void* context, const std::string& name, const engine::SAXAttributes& attributes) override;
+    void endElement(void* context, const std::string& name) override;
+    void textHandler(void* context, const char* text, std::size_t length) override;
+
+    const engine::Size& getMapSize() const { return _mapSize; }
+    const engine::Size& getTileSize() const { return _tileSize; }
+    int getOrientation() const { return _orientation; }
+    int getStaggerAxis() const { return _staggerAxis; }
+    int getStaggerIndex() const { return _staggerIndex; }
+    int getHexSideLength() const { return _hexSideLength; }
+    const engine::ValueMap& getProperties() const { return _properties; }
+    // Properties of tileset tiles by gid.
+    const std::unordered_map<int, engine::Value>& getTileProperties() const { return _tileProperties; }
+    const std::vector<engine::RefPtr<TilesetInfo>>& getTilesets() const { return _tilesets; }
+    const std::vector<engine::RefPtr<TiledLayerInfo>>& getLayers() const { return _layers; }
+    const std::vector<engine::RefPtr<TiledObjectGroup>>& getObjectGroups() const { return _objectGroups; }
+
+private:
+    enum DataEncoding : int { DATA_PLAIN = 1, DATA_BASE64 = 2, DATA_GZIP = 4, DATA_ZLIB = 8, DATA_CSV = 16, DATA_UNSUPPORTED = 32 };
+
+    // The element enclosing the one being read, "" at the top of a file.
+    const std::string& parentElement(std::size_t generations = 1) const;
+
+    void startMap(const engine::ValueMap& attributes);
+    void startTileset(const engine::ValueMap& attributes);
+    void startLayer(const engine::ValueMap& attributes);
+    void startObjectGroup(const engine::ValueMap& attributes);
+    void startObject(const engine::ValueMap& attributes);
+    void startProperty(const engine::ValueMap& attributes);
+    void startPoints(const std::string& name, const engine::ValueMap& attributes);
+    void startData(const engine::ValueMap& attributes);
+    void startTile(const engine::ValueMap& attributes);
+    void startImage(const engine::ValueMap& attributes);
+    void endData();
+    void fillCellsFromBytes(const std::vector<std::uint8_t>& bytes);
+    void fillCellsFromCsv();
+    bool isAcceptableTilesetSource(const std::string& source) const;
+
+    int _ordinal = 0;
+    engine::Size _mapSize;
+    engine::Size _tileSize;
+    int _orientation = ORTHOGONAL;
+    int _staggerAxis = STAGGER_Y;
+    int _staggerIndex = STAGGER_EVEN;
+    int _hexSideLength = 0;
+    int _parentGid = 0;
+    int _layerAttributes = DATA_PLAIN;  // of the data element being read
+    int _xmlCellIndex = 0;
+    int _currentFirstGid = -1;
+    bool _recordFirstGid = true;
+    bool _storingCharacters = false;
+    bool _tilesetNeedsGrid = false;
+    std::string _currentString;
+    std::unordered_map<int, engine::Value> _tileProperties;
+    engine::ValueMap _properties;
+    std::vector<engine::RefPtr<TilesetInfo>> _tilesets;
+    std::vector<engine::RefPtr<TiledLayerInfo>> _layers;
+    std::vector<engine::RefPtr<TiledObjectGroup>> _objectGroups;
+
+    std::vector<std::string> _openElements;  // of the file being parsed
+    int _externalDepth = 0;                  // > 0 while an external tileset file is parsed
+    std::size_t _cellsAllocated = 0;
+};
