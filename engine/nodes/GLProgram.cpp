@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/director/Director.h"
+#include "engine/nodes/Creation.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -96,23 +97,11 @@ Matrix4 projection() {
 }  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
-    auto* program = new (std::nothrow) GLProgram();
-    if (program && program->initWithByteArrays(vertexSource, fragmentSource)) {
-        program->autorelease();
-        return program;
-    }
-    delete program;
-    return nullptr;
+    return createAutoreleasedWith<GLProgram>([&](GLProgram* program) { return program->initWithByteArrays(vertexSource, fragmentSource); });
 }
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
-    auto* program = new (std::nothrow) GLProgram();
-    if (program && program->initWithFilenames(vertexFile, fragmentFile)) {
-        program->autorelease();
-        return program;
-    }
-    delete program;
-    return nullptr;
+    return createAutoreleasedWith<GLProgram>([&](GLProgram* program) { return program->initWithFilenames(vertexFile, fragmentFile); });
 }
 
 bool GLProgram::initWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {

@@ -4,23 +4,13 @@
 
 #include "engine/director/Director.h"
 #include "engine/director/Renderer.h"
+#include "engine/nodes/Creation.h"
 #include "engine/nodes/TextureRegion.h"
 #include "engine/textures/SpriteFrameCache.h"
 
 namespace engine {
 
 namespace {
-
-template <class Init>
-Scale9Sprite* makeAutoreleased(Init&& init) {
-    auto* sprite = new (std::nothrow) Scale9Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
 
 // Three spans along one axis: two caps that keep their length and a middle that takes the rest;
 // caps shrink in proportion when the length cannot hold them.
@@ -40,15 +30,15 @@ Spans fit(float length, float firstCap, float lastCap) {
 Scale9Sprite* Scale9Sprite::create() { return createAutoreleased<Scale9Sprite>(); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName) {
-    return makeAutoreleased([&](Scale9Sprite* s) { return s->initWithFile(fileName); });
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(fileName); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& rect, const Rect& capInsets) {
-    return makeAutoreleased([&](Scale9Sprite* s) { return s->initWithFile(fileName, rect, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(fileName, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fileName) {
-    return makeAutoreleased([&](Scale9Sprite* s) {
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) {
         if (!s->initWithFile(fileName)) return false;
         s->setCapInsets(capInsets);
         return true;
@@ -56,11 +46,11 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return makeAutoreleased([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
-    return makeAutoreleased([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
 }
 
 bool Scale9Sprite::init() { return Sprite::init(); }

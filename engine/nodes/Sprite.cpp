@@ -3,23 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Renderer.h"
+#include "engine/nodes/Creation.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 
 namespace engine {
 
 namespace {
-
-template <class T, class Init>
-T* makeAutoreleased(Init&& init) {
-    T* object = new (std::nothrow) T();
-    if (object && init(object)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
-}
 
 float contentScale() {
     Director* director = Director::getInstanceIfAlive();
@@ -38,28 +28,28 @@ Texture2D* loadTexture(const std::string& fileName) {
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(fileName); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithFile(fileName); });
 }
 
 Sprite* Sprite::create(const std::string& fileName, const Rect& rect) {
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(fileName, rect); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithFile(fileName, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture) return nullptr;
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
+    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(frameName); });
 }
 
 Sprite::~Sprite() = default;

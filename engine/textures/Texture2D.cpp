@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include <zlib.h>
+
 #include "engine/director/Director.h"
 
 namespace engine {
@@ -44,6 +46,49 @@ bool readJpegSize(std::ifstream& in, int& width, int& height) {
     return false;
 }
 
+// The first bytes of a zlib stream, enough for an image header; empty when the data is not zlib.
+std::vector<uint8_t> inflatePrefix(const std::vector<uint8_t>& compressed, std::size_t wanted) {
+    std::vector<uint8_t> out(wanted);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_SYNC_FLUSH);
+    const std::size_t produced = out.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (result != Z_OK && result != Z_STREAM_END) return {};
+    out.resize(produced);
+    return out;
+}
+
+// PVR version 3 or the older version 2 layout.
+bool readPvrSize(const uint8_t* header, std::size_t length, int& width, int& height) {
+    if (length >= 32 && littleEndian32(header) == 0x03525650) {
+        height = static_cast<int>(littleEndian32(&header[24]));
+        width = static_cast<int>(littleEndian32(&header[28]));
+        return width > 0 && height > 0;
+    }
+    if (length >= 52 && littleEndian32(header) == 52 && std::memcmp(&header[44], "PVR!", 4) == 0) {
+        height = static_cast<int>(littleEndian32(&header[4]));
+        width = static_cast<int>(littleEndian32(&header[8]));
+        return width > 0 && height > 0;
+    }
+    return false;
+}
+
+// A CCZ file: "CCZ!", compression type 0 (zlib), version, reserved, uncompressed length (big
+// endian), then the zlib stream of the wrapped image, usually a PVR.
+bool readCczSize(std::ifstream& in, int& width, int& height) {
+    in.seekg(16);
+    std::vector<uint8_t> compressed(4096);
+    in.read(reinterpret_cast<char*>(compressed.data()), static_cast<std::streamsize>(compressed.size()));
+    compressed.resize(static_cast<std::size_t>(in.gcount()));
+    const std::vector<uint8_t> header = inflatePrefix(compressed, 64);
+    return readPvrSize(header.data(), header.size(), width, height);
+}
+
 }  // namespace
 
 bool Texture2D::readImageSize(const std::string& fullPath, int& width, int& height) {
@@ -75,12 +120,10 @@ bool Texture2D::readImageSize(const std::string& fullPath, int& width, int& heig
         height = static_cast<int>(littleEndian32(&header[40]));
         return width > 0 && height > 0;
     }
-    if (got >= 32 && littleEndian32(header.data()) == 0x03525650) {  // PVR version 3
-        height = static_cast<int>(littleEndian32(&header[24]));
-        width = static_cast<int>(littleEndian32(&header[28]));
-        return width > 0 && height > 0;
+    if (got >= 16 && std::memcmp(header.data(), "CCZ!", 4) == 0 && bigEndian16(&header[4]) == 0) {
+        return readCczSize(in, width, height);
     }
-    return false;
+    return readPvrSize(header.data(), static_cast<std::size_t>(got), width, height);
 }
 
 Texture2D* Texture2D::createFromFile(const std::string& fullPath) {

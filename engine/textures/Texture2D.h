@@ -11,7 +11,8 @@ namespace engine {
 // engine itself needs only the size, read from the file's header.
 class Texture2D : public Ref {
 public:
-    // Reads the size from a PNG, JPEG, BMP, KTX, PKM or PVR3 header; null when unreadable.
+    // Reads the size from a PNG, JPEG, BMP, KTX, PKM or PVR (2 or 3) header, also a PVR wrapped in
+    // zlib (".pvr.ccz"); null when unreadable.
     static Texture2D* createFromFile(const std::string& fullPath);
     // A texture of a given size that has no file (generated content).
     static Texture2D* createEmpty(const std::string& key, int width, int height);
