@@ -130,7 +130,7 @@ std::size_t Scheduler::pendingEngineThreadFunctions() const {
 
 void Scheduler::runEngineThreadFunctions() {
     // Only what was queued before this frame; functions queued now run next frame.
-    std::deque<std::function<void()>> queued;
+    std::vector<std::function<void()>> queued;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         queued.swap(_engineThreadQueue);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -120,7 +119,7 @@ private:
     std::uint64_t _frame = 0;
 
     mutable std::mutex _queueMutex;
-    std::deque<std::function<void()>> _engineThreadQueue;
+    std::vector<std::function<void()>> _engineThreadQueue;  // a vector: empty costs no allocation
 };
 
 }  // namespace engine
