@@ -12,10 +12,13 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  # A build that discovers no tests is a broken build, not a green one.
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks are built (not run) with the release build, so they keep compiling. Set
+# explicitly: a build folder configured by hand may have them switched off in its cache.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVATH_BUILD_BENCH=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVATH_SANITIZE=ON -DSORVATH_BUILD_BENCH=OFF
 
 echo "All tests passed."
