@@ -101,3 +101,28 @@ TEST(TaskPool, SwitchingToThreadedRunsWhatWasQueuedInManualMode) {
     engine.tick();
     EXPECT_EQ(recorder.completionOrder, upTo(4));
 }
+
+TEST(TaskPool, AnObjectMadeOnTheWorkerLivesUntilTheEndOfItsCompletionsFrame) {
+    testing_support::TestEngine engine;
+    TaskPool* pool = Director::getInstance()->getTaskPool();
+    pool->setMode(TaskPool::Mode::THREADED);
+    bool freed = false;
+    struct Watched : Ref {
+        bool* flag = nullptr;
+        bool init(bool* f) {
+            flag = f;
+            return true;
+        }
+        ~Watched() override { *flag = true; }
+    };
+    Watched* made = nullptr;
+    bool aliveInCompletion = false;
+    // Made and autoreleased off the engine thread: the engine thread's pool takes it over.
+    pool->enqueue([&] { made = createAutoreleased<Watched>(&freed); },
+                  [&] { aliveInCompletion = made && !freed && made->getReferenceCount() == 1; });
+    pool->waitUntilIdle();
+    EXPECT_FALSE(freed);
+    engine.tick();
+    EXPECT_TRUE(aliveInCompletion);
+    EXPECT_TRUE(freed);
+}
