@@ -10,6 +10,7 @@
 #include "engine/director/View.h"
 #include "engine/platform/UserDefault.h"
 #include "sdk/jni/JniBridge.h"
+#include "src/core/LanguageManager.h"
 #include "src/services/Analytics.h"
 #include "src/services/Common.h"
 #include "src/services/PlatformSettings.h"
@@ -44,7 +45,7 @@ struct State {
     std::function<void()> _showNativeCallback;
     // The slot whose ad the click callback belongs to; -1 when none is kept.
     int _showNativeSlot = -1;
-    std::function<void()> noRewardNoticePresenter;
+    std::function<void(const std::string&)> noRewardNoticePresenter;
 };
 
 State& state() {
@@ -60,6 +61,16 @@ Ad* adAt(const std::vector<std::unique_ptr<Ad>>& ads, int index) {
     return ads[static_cast<std::size_t>(index)].get();
 }
 
+// Shows an ad whose completion waits in `pending`. A completion still waiting for an earlier show
+// is answered with false, not dropped: its caller may be holding a whole screen sequence on it.
+template <typename Ad>
+void showWithCompletion(Ad& ad, std::function<void(bool)>& pending, const std::function<void(bool)>& done) {
+    std::function<void(bool)> displaced = std::move(pending);
+    pending = done;
+    ad.show();
+    if (displaced) displaced(false);
+}
+
 // Runs a completion taken out of its slot, so one that starts a new show keeps the new one.
 void runOnce(std::function<void(bool)>& slot, bool result) {
     std::function<void(bool)> completion = std::move(slot);
@@ -69,7 +80,7 @@ void runOnce(std::function<void(bool)>& slot, bool result) {
 
 void showNoRewardNotice() {
     if (state().noRewardNoticePresenter) {
-        state().noRewardNoticePresenter();
+        state().noRewardNoticePresenter(LanguageManager::getInstance()->getString("no_reward_ad"));
     } else {
         engine::log::info("Ads: no rewarded ad to show");
     }
@@ -228,12 +239,7 @@ void showInterstitial(int index, const std::function<void(bool)>& done, bool for
     }
     InterstitialAd* ad = adAt(s._interstitialAds, index);
     if (ad && ad->isLoaded) {
-        // A completion still waiting for an earlier show is answered, not dropped: its caller
-        // may be holding a whole screen sequence on it.
-        std::function<void(bool)> displaced = std::move(s._showInterstitialCallback);
-        s._showInterstitialCallback = done;
-        ad->show();
-        if (displaced) displaced(false);
+        showWithCompletion(*ad, s._showInterstitialCallback, done);
         return;
     }
     if (done) done(false);
@@ -254,10 +260,7 @@ void showRewarded(int index, const std::function<void(bool)>& done) {
     }
     RewardedAd* ad = adAt(s._rewardedAds, index);
     if (ad && ad->isLoaded) {
-        std::function<void(bool)> displaced = std::move(s._showRewardedCallback);
-        s._showRewardedCallback = done;
-        ad->show();
-        if (displaced) displaced(false);
+        showWithCompletion(*ad, s._showRewardedCallback, done);
         return;
     }
     InterstitialAd* fallback = adAt(s._interstitialAds, 0);
@@ -325,13 +328,13 @@ void showAppOpen(const std::function<void()>& done) {
     if ((!s._isInitialized || s._isNoAds) && done) done();
 }
 
-void setNoRewardNoticePresenter(std::function<void()> presenter) {
+void setNoRewardNoticePresenter(std::function<void(const std::string&)> presenter) {
     state().noRewardNoticePresenter = std::move(presenter);
 }
 
 void resetForTesting() {
     State& s = state();
-    std::function<void()> presenter = std::move(s.noRewardNoticePresenter);
+    std::function<void(const std::string&)> presenter = std::move(s.noRewardNoticePresenter);
     s = State();
     s.noRewardNoticePresenter = std::move(presenter);
 }

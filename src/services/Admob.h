@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The one place where the game asks for ads: a banner, interstitials, native ads and rewarded
 // ads by kind and index, over the app's Java ad classes. The ad objects exist only after the
@@ -45,9 +46,11 @@ void setNative(int slot, int width, int height, int x, int y);
 
 void showAppOpen(const std::function<void()>& done);
 
-// The no-reward notice: a one-button message box with the text of "no_reward_ad" over the
-// current screen. The screen side installs the presenter; until then the notice is only logged.
-void setNoRewardNoticePresenter(std::function<void()> presenter);
+// The no-reward notice is a one-button message box over the current screen, pushed with the
+// pause flag, showing the localised text of "no_reward_ad". The screen stack installs the
+// presenter that builds and pushes it (it is given the text); until one is installed the notice
+// is only logged.
+void setNoRewardNoticePresenter(std::function<void(const std::string& text)> presenter);
 
 // Back to a process that has not started ads: every ad object destroyed (with its Java object),
 // every pending completion dropped. Tests only.

@@ -1,29 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
+#include "src/services/admob/FullScreenAd.h"
 #include "src/services/admob/IInterstitialClient.h"
+#include "src/services/admob/android/InterstitialClient.h"
 
 namespace corvane::admob {
 
-// One interstitial: its client, its ad-unit id and whether an ad is loaded.
-class InterstitialAd {
+// One interstitial; its closed report carries the Java side's close flag.
+class InterstitialAd : public FullScreenAd<IInterstitialClient, android::InterstitialClient, bool> {
 public:
-    explicit InterstitialAd(const std::string& adUnitId);
-
-    // Keeps isLoaded as it is: only the loaded report sets it.
-    void load();
-    // Clears isLoaded, then shows.
-    void show();
-
-    std::unique_ptr<IInterstitialClient> client;  // none when it could not be allocated
-    std::string adUnitId;
-    bool isLoaded = false;
-    std::function<void()> onLoaded;
-    std::function<void(int errorCode)> onFailedToLoad;
-    std::function<void(bool flag)> onClosed;
+    using FullScreenAd::FullScreenAd;
 };
 
 }  // namespace corvane::admob

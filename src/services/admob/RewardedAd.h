@@ -1,29 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
+#include "src/services/admob/FullScreenAd.h"
 #include "src/services/admob/IRewardedClient.h"
+#include "src/services/admob/android/RewardedClient.h"
 
 namespace corvane::admob {
 
-// One rewarded ad: its client, its ad-unit id and whether an ad is loaded.
-class RewardedAd {
+// One rewarded ad; its closed report carries the reward amount (0: closed before the reward).
+class RewardedAd : public FullScreenAd<IRewardedClient, android::RewardedClient, int> {
 public:
-    explicit RewardedAd(const std::string& adUnitId);
-
-    // Keeps isLoaded as it is: only the loaded report sets it.
-    void load();
-    // Clears isLoaded, then shows.
-    void show();
-
-    std::unique_ptr<IRewardedClient> client;  // none when it could not be allocated
-    std::string adUnitId;
-    bool isLoaded = false;
-    std::function<void()> onLoaded;
-    std::function<void(int errorCode)> onFailedToLoad;
-    std::function<void(int rewardAmount)> onClosed;
+    using FullScreenAd::FullScreenAd;
 };
 
 }  // namespace corvane::admob

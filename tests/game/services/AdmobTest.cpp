@@ -37,7 +37,10 @@ struct Completions {
 class AdmobTest : public ServicesTest {
 protected:
     AdmobTest() {
-        admob::setNoRewardNoticePresenter([this] { ++notices; });
+        admob::setNoRewardNoticePresenter([this](const std::string& text) {
+            ++notices;
+            noticeText = text;
+        });
     }
     // Full-screen ads wait for the player, so tests decide when they close.
     static sdk::java::SimulationConfig heldOpen() {
@@ -61,6 +64,7 @@ protected:
     }
 
     int notices = 0;
+    std::string noticeText;
 };
 
 }  // namespace
@@ -76,6 +80,7 @@ TEST_F(AdmobTest, BeforeTheSdkIsReadyShowsFailAtOnce) {
     bool appOpenDone = false;
     admob::showAppOpen([&] { appOpenDone = true; });
     EXPECT_EQ(notices, 1);
+    EXPECT_EQ(noticeText, "no_reward_ad") << "no language loaded: the id itself";
     EXPECT_EQ(rewarded.results, std::vector<bool>{false});
     EXPECT_EQ(interstitial.results, std::vector<bool>{false});
     EXPECT_TRUE(appOpenDone);
