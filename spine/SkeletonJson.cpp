@@ -527,7 +527,7 @@ std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
         if (!reader.read(document)) _error = reader.error();
     }
     if (!_error.empty()) {
-        engine::log::warning("Skeleton " + name + ": " + _error);
+        engine::log::warning("Skeleton" + (name.empty() ? std::string() : " " + name) + ": " + _error);
         return nullptr;
     }
     return data;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "spine/Skeleton.h"
 #include "spine/SkeletonJson.h"
@@ -178,6 +179,8 @@ TEST(SkeletonJsonTest, MalformedDocumentsGiveNullWithAReason) {
 
 TEST(SkeletonJsonTest, TruncatedOrDamagedFilesNeverCrash) {
     testing_support::TestEngine engine;
+    const engine::log::Level level = engine::log::getLevel();
+    engine::log::setLevel(engine::log::Level::Silent);  // a warning per damaged file otherwise
     const std::string full = spine_test::kTestSkeletonJson;
     SkeletonJson reader;
     for (std::size_t length = 0; length < full.size(); ++length) {
@@ -194,6 +197,7 @@ TEST(SkeletonJsonTest, TruncatedOrDamagedFilesNeverCrash) {
         }
     }
     EXPECT_NE(reader.readSkeletonData(full), nullptr);
+    engine::log::setLevel(level);
 }
 
 TEST(SkeletonJsonTest, FilesComeThroughTheSearchPathsAndBinaryIsNotRead) {

@@ -99,7 +99,9 @@ TEST_F(SkeletonPoseTest, AttachmentTimelineShowsAndHidesTheBox) {
         engine.tick(kStep);
         const spine::Attachment* attachment = node->findSlot("attack_box")->getAttachment();
         EXPECT_EQ(attachment != nullptr, shown);
-        if (attachment) EXPECT_EQ(attachment->getType(), spine::AttachmentType::BoundingBox);
+        if (attachment) {
+            EXPECT_EQ(attachment->getType(), spine::AttachmentType::BoundingBox);
+        }
     }
     // Cleared and back to the setup pose, the box slot is empty again at once.
     node->clearTracks();
