@@ -4,6 +4,8 @@
 #include "engine/nodes/Node.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "spine/Attachment.h"
+#include "spine/Skeleton.h"
 
 #include <cstdio>
 
@@ -135,6 +137,26 @@ engine::Color4B Utils::stringToColor4B(const std::string& text) {
         return engine::Color4B(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
     return engine::Color4B(255, 255, 255, 255);
+}
+
+// ---- skeletons
+
+std::vector<engine::Vec2> Utils::getPolygonBody(spine::Slot* slot, const engine::Vec2& offset, int direction) {
+    std::vector<engine::Vec2> polygon;
+    // 1. A hidden or collapsed part (a bone scaled to nothing) has no body.
+    if (!slot) return polygon;
+    const spine::Bone& bone = slot->getBone();
+    if (bone.getScaleX() <= 0.0f || bone.getScaleY() <= 0.0f) return polygon;
+    // A plain image has no polygon of its own.
+    const auto* attachment = dynamic_cast<const spine::VertexAttachment*>(slot->getAttachment());
+    if (!attachment || attachment->vertices.empty()) return polygon;
+    // 2-3. Skeleton coordinates, mirrored with the facing, then moved by the offset.
+    const std::vector<float> world = attachment->computeWorldVertices(*slot);
+    polygon.reserve(world.size() / 2);
+    for (std::size_t i = 0; i + 1 < world.size(); i += 2) {
+        polygon.emplace_back(offset.x + world[i] * static_cast<float>(direction), offset.y + world[i + 1]);
+    }
+    return polygon;
 }
 
 // ---- node trees

@@ -5,6 +5,8 @@
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Clock.h"
+#include "spine/Skeleton.h"
+#include "spine/SkeletonJson.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,58 @@ TEST(UtilsTest, LocalDateAndClockFollowTheEngineClock) {
     // Past 2038 the seconds still count on.
     clock.setFixedTime(4102444800.0);  // 2100-01-01 UTC
     EXPECT_EQ(Utils::getSeconds(), INT64_C(4102444800));
+}
+
+// A root, an arm at (40, 0) turned by 90 degrees, a sword box on the arm, a body image on the root and a
+// box on a collapsed bone.
+const char* const kBodySkeleton = R"({
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "x": 40, "rotation": 90},
+    {"name": "folded", "parent": "root", "scaleX": 0}
+  ],
+  "slots": [
+    {"name": "attack_box", "bone": "arm", "attachment": "box"},
+    {"name": "body", "bone": "root", "attachment": "body"},
+    {"name": "folded_box", "bone": "folded", "attachment": "box"},
+    {"name": "empty", "bone": "root"}
+  ],
+  "skins": [{"name": "default", "attachments": {
+    "attack_box": {"box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 10, 5]}},
+    "body": {"body": {"width": 40, "height": 80}},
+    "folded_box": {"box": {"type": "boundingbox", "vertexCount": 3, "vertices": [0, 0, 10, 0, 10, 5]}}
+  }}]
+})";
+
+TEST(UtilsTest, PolygonBodyIsTheSlotPolygonInSkeletonSpaceMirroredThenOffset) {
+    testing_support::TestEngine harness;
+    spine::SkeletonJson reader;
+    auto data = reader.readSkeletonData(kBodySkeleton, "body");
+    ASSERT_NE(data, nullptr) << reader.getError();
+    spine::Skeleton skeleton(data);
+    skeleton.updateWorldTransform();
+
+    struct Case {
+        int direction;
+        std::vector<engine::Vec2> expected;
+    };
+    // In skeleton space the box is (40,0), (40,10), (35,10).
+    const Case cases[] = {
+        {1, {{140, 200}, {140, 210}, {135, 210}}},
+        {-1, {{60, 200}, {60, 210}, {65, 210}}},
+    };
+    for (const Case& c : cases) {
+        const auto polygon = Utils::getPolygonBody(skeleton.findSlot("attack_box"), engine::Vec2(100, 200), c.direction);
+        ASSERT_EQ(polygon.size(), c.expected.size());
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            EXPECT_NEAR(polygon[i].x, c.expected[i].x, 1e-3) << c.direction << " vertex " << i;
+            EXPECT_NEAR(polygon[i].y, c.expected[i].y, 1e-3) << c.direction << " vertex " << i;
+        }
+    }
+    for (const char* slot : {"body", "folded_box", "empty"}) {
+        EXPECT_TRUE(Utils::getPolygonBody(skeleton.findSlot(slot), engine::Vec2(), 1).empty()) << slot;
+    }
+    EXPECT_TRUE(Utils::getPolygonBody(nullptr, engine::Vec2(), 1).empty());
 }
 
 TEST(UtilsTest, PausingANodeReachesItsWholeTreeAndVisibilityLooksAtAncestors) {
