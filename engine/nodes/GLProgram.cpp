@@ -45,7 +45,9 @@ std::string withoutComments(const std::string& source) {
     return out;
 }
 
-bool isPrecision(const std::string& word) { return word == "lowp" || word == "mediump" || word == "highp"; }
+bool isPrecision(const std::string& word) {
+    return word == "lowp" || word == "mediump" || word == "highp";
+}
 
 // The names a `uniform` statement declares: "uniform highp vec2 a, b[4]" gives a and b.
 std::vector<std::string> declaredNames(const std::string& statement) {
@@ -64,7 +66,8 @@ std::vector<std::string> declaredNames(const std::string& statement) {
         }
         const std::size_t bracket = word.find('[');
         if (bracket != std::string::npos) word.resize(bracket);
-        if (!word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_')) names.push_back(word);
+        if (!word.empty() && (std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_'))
+            names.push_back(word);
     }
     return names;
 }
@@ -96,12 +99,15 @@ Matrix4 projection() {
 
 }  // namespace
 
-GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
-    return createAutoreleasedWith<GLProgram>([&](GLProgram* program) { return program->initWithByteArrays(vertexSource, fragmentSource); });
+GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource,
+                                           const std::string& fragmentSource) {
+    return createAutoreleasedWith<GLProgram>(
+        [&](GLProgram* program) { return program->initWithByteArrays(vertexSource, fragmentSource); });
 }
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
-    return createAutoreleasedWith<GLProgram>([&](GLProgram* program) { return program->initWithFilenames(vertexFile, fragmentFile); });
+    return createAutoreleasedWith<GLProgram>(
+        [&](GLProgram* program) { return program->initWithFilenames(vertexFile, fragmentFile); });
 }
 
 bool GLProgram::initWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
@@ -138,7 +144,9 @@ void GLProgram::parseUniforms(const std::string& source) {
     }
 }
 
-void GLProgram::bindAttribLocation(const std::string& name, int index) { _attributes[name] = index; }
+void GLProgram::bindAttribLocation(const std::string& name, int index) {
+    _attributes[name] = index;
+}
 
 int GLProgram::getAttribLocation(const std::string& name) const {
     auto found = _attributes.find(name);
@@ -182,7 +190,9 @@ void GLProgram::setUniformLocationWith4f(int location, float v0, float v1, float
     store(location, {UniformType::FLOAT, {v0, v1, v2, v3}, {}});
 }
 
-void GLProgram::setUniformLocationWith1i(int location, int v0) { store(location, {UniformType::INT, {}, {v0}}); }
+void GLProgram::setUniformLocationWith1i(int location, int v0) {
+    store(location, {UniformType::INT, {}, {v0}});
+}
 
 void GLProgram::setUniformLocationWithMatrix4fv(int location, const float* matrix, unsigned count) {
     if (!matrix) return;

@@ -44,7 +44,8 @@ public:
     };
 
     // Null for empty source text.
-    static GLProgram* createWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource);
+    static GLProgram* createWithByteArrays(const std::string& vertexSource,
+                                           const std::string& fragmentSource);
     // Sources read through the file search paths; null when either file is missing or empty.
     static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
 

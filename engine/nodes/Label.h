@@ -23,7 +23,8 @@ struct TTFConfig {
     bool bold = false;
 
     TTFConfig() = default;
-    TTFConfig(const std::string& file, float size, int outline = 0) // NOLINT: a file and size read as a config
+    TTFConfig(const std::string& file, float size,
+              int outline = 0)  // NOLINT: a file and size read as a config
         : fontFilePath(file), fontSize(size), outlineSize(outline) {}
 };
 
@@ -54,7 +55,8 @@ public:
 
     ENGINE_CREATE_FUNC(Label)
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
@@ -96,7 +98,7 @@ public:
     float getFontSize() const;
     // The font file measured, full path; "" when the fixed metric applies.
     const std::string& getFontFilePath() const { return _resolvedFontPath; }
-    bool isMeasuredWithFont() const { return _metrics != nullptr; }
+    bool isMeasuredWithFont() const { return !_resolvedFontPath.empty(); }
 
     // ---- look
     void setTextColor(const Color4B& color) { _textColor = color; }
@@ -106,7 +108,8 @@ public:
     bool isOutlineEnabled() const { return _outlineSize > 0; }
     const Color4B& getOutlineColor() const { return _outlineColor; }
     int getOutlineSize() const { return _outlineSize; }
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blurRadius = 0);
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2),
+                      int blurRadius = 0);
     bool isShadowEnabled() const { return _shadowEnabled; }
     const Color4B& getShadowColor() const { return _shadowColor; }
     const Size& getShadowOffset() const { return _shadowOffset; }

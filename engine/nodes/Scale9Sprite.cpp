@@ -27,14 +27,17 @@ Spans fit(float length, float firstCap, float lastCap) {
 
 }  // namespace
 
-Scale9Sprite* Scale9Sprite::create() { return createAutoreleased<Scale9Sprite>(); }
+Scale9Sprite* Scale9Sprite::create() {
+    return createAutoreleased<Scale9Sprite>();
+}
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName) {
     return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(fileName); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& fileName, const Rect& rect, const Rect& capInsets) {
-    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(fileName, rect, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithFile(fileName, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fileName) {
@@ -46,14 +49,18 @@ Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& fil
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets) {
-    return createAutoreleasedWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(frameName, capInsets); });
 }
 
-bool Scale9Sprite::init() { return Sprite::init(); }
+bool Scale9Sprite::init() {
+    return Sprite::init();
+}
 
 bool Scale9Sprite::initWithFile(const std::string& fileName) {
     _capInsets = Rect::ZERO;
@@ -72,7 +79,9 @@ bool Scale9Sprite::initWithFile(const std::string& fileName, const Rect& rect, c
     return true;
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame) { return initWithSpriteFrame(frame, Rect::ZERO); }
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    return initWithSpriteFrame(frame, Rect::ZERO);
+}
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!Sprite::initWithSpriteFrame(frame)) return false;
@@ -109,10 +118,18 @@ void Scale9Sprite::setInsets(const Insets& insets) {
                       _rect.size.height - insets.top - insets.bottom);
 }
 
-float Scale9Sprite::getInsetLeft() const { return resolvedInsets().left; }
-float Scale9Sprite::getInsetTop() const { return resolvedInsets().top; }
-float Scale9Sprite::getInsetRight() const { return resolvedInsets().right; }
-float Scale9Sprite::getInsetBottom() const { return resolvedInsets().bottom; }
+float Scale9Sprite::getInsetLeft() const {
+    return resolvedInsets().left;
+}
+float Scale9Sprite::getInsetTop() const {
+    return resolvedInsets().top;
+}
+float Scale9Sprite::getInsetRight() const {
+    return resolvedInsets().right;
+}
+float Scale9Sprite::getInsetBottom() const {
+    return resolvedInsets().bottom;
+}
 
 void Scale9Sprite::setInsetLeft(float inset) {
     Insets insets = resolvedInsets();

@@ -35,7 +35,8 @@ public:
     static Scale9Sprite* create(const Rect& capInsets, const std::string& fileName);
     // Null for a null frame or a missing frame name.
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName, const Rect& capInsets = Rect::ZERO);
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& frameName,
+                                                   const Rect& capInsets = Rect::ZERO);
 
     bool init() override;
     bool initWithFile(const std::string& fileName) override;

@@ -1,5 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Renderer.h"
@@ -25,7 +27,9 @@ Texture2D* loadTexture(const std::string& fileName) {
 
 // ---- creation
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& fileName) {
     return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithFile(fileName); });
@@ -41,7 +45,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture) return nullptr;
-    return createAutoreleasedWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleasedWith<Sprite>(
+        [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -54,7 +59,9 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 
 Sprite::~Sprite() = default;
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO, false); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect::ZERO, false);
+}
 
 bool Sprite::initWithFile(const std::string& fileName) {
     Texture2D* texture = loadTexture(fileName);
@@ -121,7 +128,9 @@ void Sprite::setTexture(Texture2D* texture) {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, _rectRotated, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, _rectRotated, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
@@ -166,8 +175,8 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (_spriteFrame && isFrameDisplayed(_spriteFrame.get())) return _spriteFrame.get();
-    _spriteFrame =
-        SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated, _unflippedOffsetFromCenter, _untrimmedSize);
+    _spriteFrame = SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated,
+                                                  _unflippedOffsetFromCenter, _untrimmedSize);
     return _spriteFrame.get();
 }
 
@@ -195,9 +204,16 @@ void Sprite::setFlippedY(bool flipped) {
 Rect Sprite::getQuadRect() const {
     Rect quad(_offsetPosition, _rect.size);
     if (!_stretchEnabled) return quad;
-    const float scaleX = _untrimmedSize.width > 0.0f ? _contentSize.width / _untrimmedSize.width : 1.0f;
-    const float scaleY = _untrimmedSize.height > 0.0f ? _contentSize.height / _untrimmedSize.height : 1.0f;
-    return Rect(quad.origin.x * scaleX, quad.origin.y * scaleY, quad.size.width * scaleX, quad.size.height * scaleY);
+    // Edges as fractions of the untrimmed box, so an untrimmed picture fills the content exactly.
+    auto stretch = [](float low, float length, float untrimmed, float content) {
+        if (untrimmed <= 0.0f) return std::pair<float, float>(low, length);
+        const float from = content * (low / untrimmed);
+        return std::pair<float, float>(from, content * ((low + length) / untrimmed) - from);
+    };
+    const auto [x, width] = stretch(quad.origin.x, quad.size.width, _untrimmedSize.width, _contentSize.width);
+    const auto [y, height] =
+        stretch(quad.origin.y, quad.size.height, _untrimmedSize.height, _contentSize.height);
+    return Rect(x, y, width, height);
 }
 
 TexturedQuad Sprite::makeQuad(const AffineTransform& nodeToWorld) const {

@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 Rect scaled(const Rect& rect, float factor) {
-    return Rect(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor, rect.size.height * factor);
+    return Rect(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor,
+                rect.size.height * factor);
 }
 
 Texture2D* loadTexture(const std::string& fileName) {
@@ -30,8 +31,8 @@ SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect) 
     return create(fileName, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect, bool rotated, const Vec2& offset,
-                                 const Size& originalSize) {
+SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
     Texture2D* texture = loadTexture(fileName);
     if (!texture) return nullptr;
     return createWithTexture(texture, rect, rotated, offset, originalSize);
@@ -41,8 +42,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (!frame) return nullptr;
     frame->initWithTexture(texture, rect, rotated, offset, originalSize);
@@ -50,8 +51,9 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return frame;
 }
 
-SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                                    const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
+SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Rect& rectInPixels,
+                                                    bool rotated, const Vec2& offsetInPixels,
+                                                    const Size& originalSizeInPixels) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (!frame) return nullptr;
     frame->initWithTextureInPixels(texture, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
@@ -62,7 +64,8 @@ SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Re
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize) {
     const float factor = contentScale();
-    return initWithTextureInPixels(texture, scaled(rect, factor), rotated, offset * factor, originalSize * factor);
+    return initWithTextureInPixels(texture, scaled(rect, factor), rotated, offset * factor,
+                                   originalSize * factor);
 }
 
 bool SpriteFrame::initWithTextureInPixels(Texture2D* texture, const Rect& rectInPixels, bool rotated,
@@ -76,12 +79,17 @@ bool SpriteFrame::initWithTextureInPixels(Texture2D* texture, const Rect& rectIn
 }
 
 SpriteFrame* SpriteFrame::clone() const {
-    return createWithTextureInPixels(_texture.get(), _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    return createWithTextureInPixels(_texture.get(), _rectInPixels, _rotated, _offsetInPixels,
+                                     _originalSizeInPixels);
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) { _texture = texture; }
+void SpriteFrame::setTexture(Texture2D* texture) {
+    _texture = texture;
+}
 
-const std::string& SpriteFrame::getTextureFileName() const { return _texture ? _texture->getPath() : kNoFile; }
+const std::string& SpriteFrame::getTextureFileName() const {
+    return _texture ? _texture->getPath() : kNoFile;
+}
 
 void SpriteFrame::setRect(const Rect& rect) {
     _rect = rect;

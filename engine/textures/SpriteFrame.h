@@ -24,15 +24,16 @@ class SpriteFrame : public Ref {
 public:
     // The whole image file, or a region of it (design units); null when the file cannot be read.
     static SpriteFrame* create(const std::string& fileName, const Rect& rect);
-    static SpriteFrame* create(const std::string& fileName, const Rect& rect, bool rotated, const Vec2& offset,
-                               const Size& originalSize);
+    static SpriteFrame* create(const std::string& fileName, const Rect& rect, bool rotated,
+                               const Vec2& offset, const Size& originalSize);
     // The region (design units) of a texture, which may be null.
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                          const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                          const Vec2& offset, const Size& originalSize);
     // As createWithTexture, the values in pixels.
     static SpriteFrame* createWithTextureInPixels(Texture2D* texture, const Rect& rectInPixels, bool rotated,
-                                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels);
+                                                  const Vec2& offsetInPixels,
+                                                  const Size& originalSizeInPixels);
 
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                          const Size& originalSize);

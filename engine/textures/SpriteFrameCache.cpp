@@ -60,7 +60,8 @@ std::optional<std::vector<float>> parseNumbers(const std::string& text, std::siz
         char* parsedEnd = nullptr;
         const float value = std::strtof(piece.c_str(), &parsedEnd);
         const char* pieceEnd = piece.c_str() + piece.size();
-        const bool onlySpaces = std::all_of(static_cast<const char*>(parsedEnd), pieceEnd, [](char c) { return c == ' '; });
+        const bool onlySpaces =
+            std::all_of(static_cast<const char*>(parsedEnd), pieceEnd, [](char c) { return c == ' '; });
         if (parsedEnd == piece.c_str() || !onlySpaces || !std::isfinite(value)) return std::nullopt;
         numbers.push_back(value);
         start = end + 1;
@@ -186,7 +187,9 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
     return *s_instance;
 }
 
-void SpriteFrameCache::destroyInstance() { s_instance.reset(); }
+void SpriteFrameCache::destroyInstance() {
+    s_instance.reset();
+}
 
 std::string SpriteFrameCache::sheetKey(const std::string& plist) const {
     if (plist.empty()) return {};
@@ -242,10 +245,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent,
                                                       const std::string& textureFileName) {
     const std::string imagePath = FileUtils::getInstance().fullPathForFilename(textureFileName);
-    addFramesFromDictionary(PropertyList::parseDictionary(plistContent), loadTexture(imagePath), std::string());
+    addFramesFromDictionary(PropertyList::parseDictionary(plistContent), loadTexture(imagePath),
+                            std::string());
 }
 
-void SpriteFrameCache::addFramesFromDictionary(const ValueMap& sheet, Texture2D* texture, const std::string& key) {
+void SpriteFrameCache::addFramesFromDictionary(const ValueMap& sheet, Texture2D* texture,
+                                               const std::string& key) {
     const Value* frames = member(sheet, "frames");
     if (!frames || frames->getType() != Value::Type::MAP) {
         log::warning("SpriteFrameCache: sheet '" + key + "' has no frames");
@@ -271,8 +276,8 @@ void SpriteFrameCache::addFramesFromDictionary(const ValueMap& sheet, Texture2D*
             log::warning("SpriteFrameCache: frame '" + name + "' of sheet '" + key + "' cannot be read");
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::createWithTextureInPixels(texture, read->rect, read->rotated, read->offset,
-                                                                    read->originalSize);
+        SpriteFrame* frame = SpriteFrame::createWithTextureInPixels(texture, read->rect, read->rotated,
+                                                                    read->offset, read->originalSize);
         if (!frame) continue;
         _frames[name] = frame;
         added.push_back(name);

@@ -41,8 +41,8 @@ public:
         polygons.push_back({points, fill, borderWidth, borderColor});
         log.push_back("polygon");
     }
-    void drawSegment(const engine::Vec2& from, const engine::Vec2& to, float width, const engine::Color4F& color,
-                     float) override {
+    void drawSegment(const engine::Vec2& from, const engine::Vec2& to, float width,
+                     const engine::Color4F& color, float) override {
         segments.push_back({from, to, width, color});
         log.push_back("segment");
     }

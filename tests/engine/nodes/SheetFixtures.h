@@ -8,15 +8,20 @@ namespace testing_support {
 
 // A property list around the given dictionary body.
 inline std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>\n";
 }
 
-inline std::string key(const std::string& name) { return "<key>" + name + "</key>"; }
-inline std::string str(const std::string& text) { return "<string>" + text + "</string>"; }
+inline std::string key(const std::string& name) {
+    return "<key>" + name + "</key>";
+}
+inline std::string str(const std::string& text) {
+    return "<string>" + text + "</string>";
+}
 
 // One frame entry of a format 2 sheet.
-inline std::string frame2(const std::string& name, const std::string& rect, bool rotated, const std::string& offset,
-                          const std::string& sourceSize) {
+inline std::string frame2(const std::string& name, const std::string& rect, bool rotated,
+                          const std::string& offset, const std::string& sourceSize) {
     return key(name) + "<dict>" + key("frame") + str(rect) + key("offset") + str(offset) + key("rotated") +
            (rotated ? "<true/>" : "<false/>") + key("sourceColorRect") + str(rect) + key("sourceSize") +
            str(sourceSize) + "</dict>";
@@ -34,12 +39,13 @@ inline std::string metadata(int format, const std::string& textureFileName) {
 //   ic_diamond (130, 0) 16 x 16
 inline void writeUiSheet(const TestEngine& engine) {
     engine.writePng("sheets/ui.png", 256, 128);
-    engine.writeResource("sheets/ui.plist",
-                         plist(key("frames") + "<dict>" + frame2("btn_play", "{{0,0},{100,50}}", false, "{0,0}", "{100,50}") +
-                               frame2("ic_gold", "{{100,0},{30,40}}", true, "{2,-3}", "{40,50}") +
-                               frame2("bar_hp", "{{0,50},{200,20}}", false, "{0,0}", "{200,20}") +
-                               frame2("ic_diamond", "{{130,0},{16,16}}", false, "{0,0}", "{16,16}") + "</dict>" +
-                               metadata(2, "ui.png")));
+    engine.writeResource(
+        "sheets/ui.plist",
+        plist(key("frames") + "<dict>" + frame2("btn_play", "{{0,0},{100,50}}", false, "{0,0}", "{100,50}") +
+              frame2("ic_gold", "{{100,0},{30,40}}", true, "{2,-3}", "{40,50}") +
+              frame2("bar_hp", "{{0,50},{200,20}}", false, "{0,0}", "{200,20}") +
+              frame2("ic_diamond", "{{130,0},{16,16}}", false, "{0,0}", "{16,16}") + "</dict>" +
+              metadata(2, "ui.png")));
 }
 
 }  // namespace testing_support

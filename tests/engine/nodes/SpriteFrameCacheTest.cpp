@@ -45,18 +45,18 @@ TEST_F(SpriteFrameCacheTest, ReadsFormatsZeroAndThreeWithAliases) {
     engine.writePng("old.png", 64, 64);
     engine.writeResource(
         "old.plist",
-        plist(key("frames") + "<dict>" + key("tile") + "<dict>" + key("x") + "<integer>8</integer>" + key("y") +
-              "<integer>4</integer>" + key("width") + "<integer>16</integer>" + key("height") +
-              "<integer>12</integer>" + key("offsetX") + "<real>1.5</real>" + key("offsetY") + "<real>-1</real>" +
-              key("originalWidth") + "<integer>-20</integer>" + key("originalHeight") + "<integer>14</integer>" +
-              "</dict></dict>" + metadata(0, "old.png")));
+        plist(key("frames") + "<dict>" + key("tile") + "<dict>" + key("x") + "<integer>8</integer>" +
+              key("y") + "<integer>4</integer>" + key("width") + "<integer>16</integer>" + key("height") +
+              "<integer>12</integer>" + key("offsetX") + "<real>1.5</real>" + key("offsetY") +
+              "<real>-1</real>" + key("originalWidth") + "<integer>-20</integer>" + key("originalHeight") +
+              "<integer>14</integer>" + "</dict></dict>" + metadata(0, "old.png")));
     engine.writePng("new.png", 64, 64);
     engine.writeResource(
-        "new.plist",
-        plist(key("frames") + "<dict>" + key("hero") + "<dict>" + key("textureRect") + str("{{10,20},{30,40}}") +
-              key("textureRotated") + "<true/>" + key("spriteOffset") + str("{-1,2}") + key("spriteSourceSize") +
-              str("{32,44}") + key("spriteSize") + str("{30,40}") + key("aliases") + "<array>" + str("hero_alias") +
-              "</array></dict></dict>" + metadata(3, "new.png")));
+        "new.plist", plist(key("frames") + "<dict>" + key("hero") + "<dict>" + key("textureRect") +
+                           str("{{10,20},{30,40}}") + key("textureRotated") + "<true/>" +
+                           key("spriteOffset") + str("{-1,2}") + key("spriteSourceSize") + str("{32,44}") +
+                           key("spriteSize") + str("{30,40}") + key("aliases") + "<array>" +
+                           str("hero_alias") + "</array></dict></dict>" + metadata(3, "new.png")));
 
     cache().addSpriteFramesWithFile("old.plist");
     cache().addSpriteFramesWithFile("new.plist");
@@ -80,20 +80,21 @@ TEST_F(SpriteFrameCacheTest, ImageFallsBackToTheSearchPathsThenToTheSheetName) {
     engine.writePng("images/atlas.png", 32, 32);
     FileUtils::getInstance().addSearchPath("images");
     engine.writeResource("sheets/a.plist", plist(key("frames") + "<dict>" +
-                                                 frame2("a", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") + "</dict>" +
-                                                 metadata(2, "atlas.png")));
+                                                 frame2("a", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") +
+                                                 "</dict>" + metadata(2, "atlas.png")));
     // No metadata at all (so format 0): the sheet's own name with .png.
     engine.writePng("b.png", 16, 16);
-    engine.writeResource("b.plist", plist(key("frames") + "<dict>" + key("b") + "<dict>" + key("x") +
-                                          "<integer>0</integer>" + key("y") + "<integer>0</integer>" + key("width") +
-                                          "<integer>8</integer>" + key("height") + "<integer>8</integer>" +
-                                          "</dict></dict>"));
+    engine.writeResource(
+        "b.plist", plist(key("frames") + "<dict>" + key("b") + "<dict>" + key("x") + "<integer>0</integer>" +
+                         key("y") + "<integer>0</integer>" + key("width") + "<integer>8</integer>" +
+                         key("height") + "<integer>8</integer>" + "</dict></dict>"));
 
     cache().addSpriteFramesWithFile("sheets/a.plist");
     cache().addSpriteFramesWithFile("b.plist");
 
     ASSERT_NE(cache().getSpriteFrameByName("a"), nullptr);
-    EXPECT_EQ(cache().getSpriteFrameByName("a")->getTextureFileName(), engine.resourceRoot() + "images/atlas.png");
+    EXPECT_EQ(cache().getSpriteFrameByName("a")->getTextureFileName(),
+              engine.resourceRoot() + "images/atlas.png");
     ASSERT_NE(cache().getSpriteFrameByName("b"), nullptr);
     EXPECT_EQ(cache().getSpriteFrameByName("b")->getTextureFileName(), engine.resourceRoot() + "b.png");
 }
@@ -132,21 +133,21 @@ TEST_F(SpriteFrameCacheTest, MissingOrBadSheetsAddNothing) {
 
 TEST_F(SpriteFrameCacheTest, UnreadableFrameEntriesAreSkippedAndTheRestKept) {
     engine.writePng("s.png", 64, 64);
-    engine.writeResource("s.plist", plist(key("frames") + "<dict>" +
-                                          frame2("good", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") +
-                                          frame2("short", "{{0,0},{8}}", false, "{0,0}", "{8,8}") +
-                                          frame2("words", "{{a,b},{c,d}}", false, "{0,0}", "{8,8}") +
-                                          frame2("negative", "{{0,0},{-8,8}}", false, "{0,0}", "{8,8}") +
-                                          frame2("bad offset", "{{0,0},{8,8}}", false, "{1;2}", "{8,8}") +
-                                          key("not a dict") + str("x") + "</dict>" + metadata(2, "s.png")));
+    engine.writeResource(
+        "s.plist", plist(key("frames") + "<dict>" + frame2("good", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") +
+                         frame2("short", "{{0,0},{8}}", false, "{0,0}", "{8,8}") +
+                         frame2("words", "{{a,b},{c,d}}", false, "{0,0}", "{8,8}") +
+                         frame2("negative", "{{0,0},{-8,8}}", false, "{0,0}", "{8,8}") +
+                         frame2("bad offset", "{{0,0},{8,8}}", false, "{1;2}", "{8,8}") + key("not a dict") +
+                         str("x") + "</dict>" + metadata(2, "s.png")));
     cache().addSpriteFramesWithFile("s.plist");
     EXPECT_EQ(cache().getSpriteFrameNames(), std::vector<std::string>{"good"});
 }
 
 TEST_F(SpriteFrameCacheTest, SheetWithoutItsImageStillDescribesItsFrames) {
     engine.writeResource("lost.plist", plist(key("frames") + "<dict>" +
-                                             frame2("ghost", "{{4,4},{20,10}}", false, "{0,0}", "{20,10}") + "</dict>" +
-                                             metadata(2, "lost.png")));
+                                             frame2("ghost", "{{4,4},{20,10}}", false, "{0,0}", "{20,10}") +
+                                             "</dict>" + metadata(2, "lost.png")));
     cache().addSpriteFramesWithFile("lost.plist");
     Sprite* sprite = Sprite::createWithSpriteFrameName("ghost");
     ASSERT_NE(sprite, nullptr);
@@ -158,8 +159,8 @@ TEST_F(SpriteFrameCacheTest, RemovalByFileAllOrUnusedKeepsLiveSpritesWorking) {
     writeUiSheet(engine);
     engine.writePng("solo.png", 8, 8);
     engine.writeResource("solo.plist", plist(key("frames") + "<dict>" +
-                                             frame2("solo", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") + "</dict>" +
-                                             metadata(2, "solo.png")));
+                                             frame2("solo", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}") +
+                                             "</dict>" + metadata(2, "solo.png")));
     cache().addSpriteFramesWithFile("sheets/ui.plist");
     cache().addSpriteFramesWithFile("solo.plist");
     cache().removeSpriteFramesFromFile("sheets/ui.plist");

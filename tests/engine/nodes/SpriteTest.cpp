@@ -52,9 +52,10 @@ TEST_F(SpriteTest, FromAFileTakesItsSizeFromTheImageHeader) {
 TEST_F(SpriteTest, CompressedTextureSizesComeFromTheirHeaders) {
     // A zlib-wrapped PVR (".pvr.ccz") of 128 x 64: the CCZ header, then the deflated PVR v3 header.
     const std::string ccz = std::string("CCZ!\0\0\0\2\0\0\0\0\0\0\0\x34", 16) +
-                            std::string("\x78\xda\x0b\x08\x0b\x62\x66\xc0\x02\x1c\x80\xb8\x01\x88\x19\xd1"
-                                        "\x30\x08\x00\x00\x45\x65\x01\xc0",
-                                        24);
+                            std::string(
+                                "\x78\xda\x0b\x08\x0b\x62\x66\xc0\x02\x1c\x80\xb8\x01\x88\x19\xd1"
+                                "\x30\x08\x00\x00\x45\x65\x01\xc0",
+                                24);
     engine.writeResourceBytes("hp_bar.pvr.ccz", ccz);
     Sprite* sprite = Sprite::create("hp_bar.pvr.ccz");
     ASSERT_NE(sprite, nullptr);
