@@ -97,29 +97,54 @@ engine::RefPtr<TiledMapInfo> TiledMapInfo::load(const std::string& path) {
     return held;
 }
 
+engine::RefPtr<TiledMapInfo> TiledMapInfo::loadFromString(const std::string& xml) {
+    auto* map = new (std::nothrow) TiledMapInfo();
+    if (!map) return nullptr;
+    engine::RefPtr<TiledMapInfo> held(map);
+    map->release();
+    if (!map->initWithXML(xml)) return nullptr;
+    return held;
+}
+
 TiledMapInfo::TiledMapInfo() = default;
 TiledMapInfo::~TiledMapInfo() = default;
 
-bool TiledMapInfo::initWithFile(const std::string& path) {
+void TiledMapInfo::resetParseState() {
     _layerAttributes = DATA_PLAIN;
     _currentFirstGid = -1;
     _storingCharacters = false;
     _currentString.clear();
     // Numbering starts once per map; an external tileset read on the way does not restart it.
     _ordinal = 0;
+}
+
+bool TiledMapInfo::initWithFile(const std::string& path) {
+    resetParseState();
     return parseXMLFile(path);
 }
 
+bool TiledMapInfo::initWithXML(const std::string& xml) {
+    if (xml.size() > static_cast<std::size_t>(kMaxFileSize)) return false;
+    resetParseState();
+    return parseWith([&xml](engine::SAXParser& parser) { return parser.parseString(xml); });
+}
+
 bool TiledMapInfo::parseXMLFile(const std::string& path) {
-    engine::SAXParser parser;
-    if (!parser.init("UTF-8")) return false;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty() || files.getFileSize(fullPath) > kMaxFileSize) return false;
+    return parseWith([&fullPath](engine::SAXParser& parser) { return parser.parse(fullPath); });
+}
+
+// Each file keeps its own stack of open elements: a tileset file starts at its own top.
+template <class Parse>
+bool TiledMapInfo::parseWith(Parse parse) {
+    engine::SAXParser parser;
+    if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
     std::vector<std::string> enclosing = std::move(_openElements);
     _openElements.clear();
-    const bool parsed = parser.parse(fullPath);
+    const bool parsed = parse(parser);
     _openElements = std::move(enclosing);
     return parsed;
 }

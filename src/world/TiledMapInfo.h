@@ -42,11 +42,14 @@ public:
     static TiledMapInfo* create(const std::string& path);
     // The same, holding its own reference and touching no release pool: safe on a worker thread.
     static engine::RefPtr<TiledMapInfo> load(const std::string& path);
+    // A map from its text (external tilesets still come through the search paths).
+    static engine::RefPtr<TiledMapInfo> loadFromString(const std::string& xml);
 
     TiledMapInfo();
     ~TiledMapInfo() override;
 
     bool initWithFile(const std::string& path);
+    bool initWithXML(const std::string& xml);
     // Parses a file into this description (also an external tileset from inside a parse).
     bool parseXMLFile(const std::string& path);
 
@@ -87,6 +90,9 @@ private:
     void fillCellsFromBytes(const std::vector<std::uint8_t>& bytes);
     void fillCellsFromCsv();
     bool isAcceptableTilesetSource(const std::string& source) const;
+    void resetParseState();
+    template <class Parse>
+    bool parseWith(Parse parse);
 
     int _ordinal = 0;
     engine::Size _mapSize;
