@@ -286,7 +286,11 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
             break;
         case TouchEventType::MOVED:
             if (touch->getId() != _trackedTouchId) break;
-            if (_dragMoved || touch->getLocation().distance(_interceptBeganLocation) > kChildFocusCancelOffset) {
+            // Only movement the view can follow takes the touch from the child: a tap that
+            // drifts across a horizontal page view still presses its button.
+            if (_dragMoved || keepToDirection(getWorldToNodeTransform().applyToVector(
+                                                  touch->getLocation() - _interceptBeganLocation))
+                                      .length() > kChildFocusCancelOffset) {
                 if (sender) sender->setHighlighted(false);
                 handleMoveLogic(touch);
             } else {

@@ -39,7 +39,8 @@ public:
     };
     using EventCallback = std::function<void(Ref*, EventType)>;
 
-    // How far (design units) a drag that began on a child must go before the view takes it.
+    // How far (design units, along the scroll direction) a drag that began on a child must go
+    // before the view takes it.
     static constexpr float kChildFocusCancelOffset = 15.0f;
     static constexpr float kBounceBackDuration = 0.3f;
     static constexpr float kInertiaDuration = 0.6f;

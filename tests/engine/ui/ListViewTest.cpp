@@ -88,6 +88,10 @@ TEST(ListView, KeepsItsItemsInOrderWhateverRemovesThem) {
     EXPECT_EQ(list->getItemCount(), 3u);
     EXPECT_EQ(list->getIndex(items[0]), -1);
     EXPECT_EQ(corner(items[1]).y, 40);
+    list->pushBackCustomItem(nullptr);  // nothing to add
+    list->insertCustomItem(nullptr, 0);
+    list->pushBackCustomItem(items[1]);  // already an item (it has a parent): refused
+    EXPECT_EQ(list->getItemCount(), 3u);
     list->removeItem(7);  // out of range: nothing
     list->removeItem(-1);
     list->removeLastItem();

@@ -33,6 +33,10 @@ TEST(PageView, PagesFillTheViewAndTheIndexFollowsChanges) {
     EXPECT_EQ(pages->getCurrentPageIndex(), -1);
     pages->scrollToPage(2);  // nothing to scroll to: no harm
     pages->setCurrentPageIndex(1);
+    pages->addPage(nullptr);
+    pages->insertPage(nullptr, 0);
+    pages->removePage(nullptr);
+    EXPECT_EQ(pages->getCurrentPageIndex(), -1);
 
     for (int i = 0; i < 3; ++i) pages->addPage(Layout::create());
     EXPECT_EQ(pages->getCurrentPageIndex(), 0);

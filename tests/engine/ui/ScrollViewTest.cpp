@@ -148,10 +148,14 @@ TEST(ScrollView, DragFromAButtonScrollsAndCancelsItsClick) {
     engine.touchMove(Vec2(200, 250 + ScrollView::kChildFocusCancelOffset - 5));
     engine.touchUp(Vec2(200, 250 + ScrollView::kChildFocusCancelOffset - 5));
     EXPECT_EQ(clicks, 2);
+    engine.touchDown(Vec2(200, 250));  // a drift across the direction the view scrolls in
+    engine.touchMove(Vec2(230, 252));
+    engine.touchUp(Vec2(230, 252));
+    EXPECT_EQ(clicks, 3);
     EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, -600);
 
     engine.drag(Vec2(200, 250), Vec2(200, 350));
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 3);
     EXPECT_GT(view->getInnerContainerPosition().y, -600);
     EXPECT_FALSE(button->isHighlighted());
 }
