@@ -187,6 +187,9 @@ TEST_F(JavaSimulationTest, NativeAdKeepsPlacementAndReportsClicksOnlyWhileShown)
     EXPECT_EQ(heard[1].entry, "onClosed");
 
     // After destroy nothing more is reported, even for work already queued.
+    SimulationConfig slow;
+    slow.native.loadDelay = 60.0;
+    simulation.setConfig(slow);
     JniBridge::callMethod(ad, "load", "()V");
     JniBridge::callMethod(ad, "destroy", "()V");
     simulation.flush();
