@@ -10,6 +10,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/TaskPool.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/nodes/GLProgramCache.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RandomEngine.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/textures/SpriteFrameCache.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -27,6 +29,8 @@ namespace {
 void resetEngineSingletons() {
     // The director first: its teardown drops queued engine-thread work (audio finish reports too).
     Director::reset();
+    SpriteFrameCache::destroyInstance();
+    GLProgramCache::destroyInstance();
     AudioEngine::reset();
     Application::resetDeviceState();
     UserDefault::destroyInstance();
