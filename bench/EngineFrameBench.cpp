@@ -12,7 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/actions/ActionComposite.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/TaskPool.h"
@@ -62,18 +63,6 @@ namespace {
 
 using namespace engine;
 
-// A long action that moves its node a little every frame, standing in for the game's movement
-// and effect actions.
-class DriftAction : public ActionInterval {
-public:
-    static DriftAction* create(float duration) { return createAutoreleased<DriftAction>(duration); }
-    bool init(float duration) { return initWithDuration(duration); }
-    DriftAction* clone() const override { return create(_duration); }
-    void update(float t) override {
-        if (_target) _target->setPosition(Vec2(t * 1000.0f, _target->getPositionY()));
-    }
-};
-
 constexpr int kGroups = 40;
 constexpr int kNodesPerGroup = 49;  // 40 groups + 40 * 49 leaves = 2,000 nodes
 constexpr int kActions = 500;
@@ -104,7 +93,16 @@ public:
                 leaves.push_back(leaf);
             }
         }
-        for (int i = 0; i < kActions; ++i) leaves[i]->runAction(DriftAction::create(1.0e6f));
+        // Patrols back and forth and spinning pick-ups: endless actions that keep restarting
+        // their inner steps, as the game's enemies and drops do.
+        for (int i = 0; i < kActions; ++i) {
+            if (i % 2 == 0) {
+                leaves[i]->runAction(RepeatForever::create(
+                    Sequence::create(MoveBy::create(1.0f, Vec2(40, 0)), MoveBy::create(1.0f, Vec2(-40, 0)))));
+            } else {
+                leaves[i]->runAction(RepeatForever::create(RotateBy::create(0.5f, 180.0f)));
+            }
+        }
         for (int i = 0; i < kTimers; ++i) {
             Node* node = leaves[leaves.size() - 1 - i];
             // Half every frame, half ten times a second, like the game's checks and countdowns.
