@@ -9,7 +9,9 @@
 //
 // A service class derives from Singleton<Service>; when its constructor is not public it befriends
 // Singleton<Service>. A service may also be built as a plain object (tests do), which leaves the
-// shared instance alone.
+// shared instance alone. A service that holds engine objects must not be destroyed after the engine
+// at exit: it hides getInstance with one of its own whose instance is never destroyed, and sets
+// `_singleton` there.
 template <typename T>
 class Singleton {
 public:
