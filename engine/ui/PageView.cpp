@@ -88,10 +88,10 @@ void PageView::doLayout() {
 // ---- turning by drag
 
 void PageView::handleReleaseLogic(Touch* touch) {
-    if (!touch || touch->getId() != _trackedTouchId) return;
+    if (!touch || touch != _trackedTouch.get()) return;
     const Vec2 velocity = getReleaseVelocity();
     const bool moved = _dragMoved;
-    _trackedTouchId = -1;
+    _trackedTouch.reset();
     _dragByChild = false;
     _dragging = false;
     _dragMoved = false;

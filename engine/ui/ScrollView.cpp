@@ -239,7 +239,7 @@ void ScrollView::cleanup() {
     stopAutoScroll();
     _dragging = false;
     _dragByChild = false;
-    _trackedTouchId = -1;
+    _trackedTouch.reset();
     Layout::cleanup();
 }
 
@@ -279,13 +279,13 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     }
     switch (type) {
         case TouchEventType::BEGAN:
-            if (_trackedTouchId >= 0) break;
-            _interceptBeganLocation = touch->getLocation();
             handlePressLogic(touch);
+            if (touch != _trackedTouch.get()) break;  // another finger drives the view
+            _interceptBeganLocation = touch->getLocation();
             _dragByChild = true;
             break;
         case TouchEventType::MOVED:
-            if (touch->getId() != _trackedTouchId) break;
+            if (touch != _trackedTouch.get()) break;
             // Only movement the view can follow takes the touch from the child: a tap that
             // drifts across a horizontal page view still presses its button.
             if (_dragMoved || keepToDirection(getWorldToNodeTransform().applyToVector(
@@ -305,9 +305,13 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
 }
 
 void ScrollView::handlePressLogic(Touch* touch) {
-    if (!touch || _trackedTouchId >= 0) return;  // one finger drives the view
+    // One finger drives the view. The same touch can arrive twice (through a child that does not
+    // swallow, then the view's own listener). A new touch of the tracked finger means the tracked
+    // one ended without the view hearing of it (its child was removed, the view left the stage).
+    if (!touch || touch == _trackedTouch.get()) return;
+    if (_trackedTouch && _trackedTouch->getId() != touch->getId()) return;
     stopAutoScroll();
-    _trackedTouchId = touch->getId();
+    _trackedTouch = touch;
     _dragByChild = false;
     _dragging = true;
     _dragMoved = false;
@@ -316,7 +320,7 @@ void ScrollView::handlePressLogic(Touch* touch) {
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
-    if (!touch || touch->getId() != _trackedTouchId || !_dragging) return;
+    if (!touch || touch != _trackedTouch.get() || !_dragging) return;
     const Vec2 location = touch->getLocation();
     // The finger's movement in the view's own space (a rotated or scaled view drags along its
     // own axes).
@@ -334,8 +338,8 @@ void ScrollView::handleMoveLogic(Touch* touch) {
 }
 
 void ScrollView::handleReleaseLogic(Touch* touch) {
-    if (!touch || touch->getId() != _trackedTouchId) return;
-    _trackedTouchId = -1;
+    if (!touch || touch != _trackedTouch.get()) return;
+    _trackedTouch.reset();
     _dragByChild = false;
     _dragging = false;
     const bool moved = _dragMoved;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
@@ -178,7 +180,7 @@ protected:
     bool _scrollBarAutoHide = true;
 
     // The drag.
-    int _trackedTouchId = -1;
+    RefPtr<Touch> _trackedTouch;
     bool _dragging = false;
     bool _dragMoved = false;
     bool _dragByChild = false;  // the drag began on a child and follows its reports

@@ -173,3 +173,18 @@ TEST(ScrollView, ContentOutsideTheWindowIsNotTouched) {
     engine.tap(view->getInnerContainer()->convertToWorldSpace(Vec2(100, 100)));
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(ScrollView, ADragWhoseButtonWasRemovedDoesNotBlockTheNext) {
+    TestEngine engine;
+    ScrollView* view = addVerticalView(engine);
+    int clicks = 0;
+    Widget* button = addTappable(view, Vec2(100, 750), clicks);
+    engine.touchDown(Vec2(200, 250));
+    engine.touchMove(Vec2(200, 300));
+    button->removeFromParent();  // the view never hears how this touch ends
+    engine.touchUp(Vec2(200, 300));
+    const float before = view->getInnerContainerPosition().y;
+
+    engine.drag(Vec2(200, 150), Vec2(200, 200));
+    EXPECT_NEAR(view->getInnerContainerPosition().y, before + 50, 0.01f);
+}
