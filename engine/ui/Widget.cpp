@@ -38,6 +38,9 @@ bool Widget::init() {
     _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // A widget's tint and fading reach its images and labels.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 

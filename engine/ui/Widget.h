@@ -34,6 +34,8 @@ enum class TextureResType { LOCAL = 0, PLIST = 1 };
 // ancestor, enabled, touch enabled, and neither it nor an ancestor is paused or off the stage.
 // A widget inside a clipping layout is only hit inside the visible part of that layout.
 //
+// Colour and opacity cascade to the widget's images, labels and children.
+//
 // Touch flow: BEGAN when a touch starts on the widget (it is highlighted); MOVED on every move
 // (the highlight follows whether the finger is still on it); on the end, a highlighted widget
 // raises ENDED and its click (`releaseUpEvent`), otherwise CANCELED. A cancelled touch raises

@@ -219,6 +219,16 @@ TEST_F(ButtonTest, CloneCopiesImagesSizeStateTitleAndWidgetChildren) {
     EXPECT_EQ(clicks, 0);  // the copy is wired by whoever made it
 }
 
+TEST_F(ButtonTest, TintAndFadeReachTheImageAndTitle) {
+    Button* button = addButton();
+    button->setTitleText("Go");
+    button->setColor(Color3B(200, 100, 50));
+    button->setOpacity(128);
+    EXPECT_EQ(button->getRendererNormal()->getDisplayedColor(), Color3B(200, 100, 50));
+    EXPECT_EQ(button->getRendererNormal()->getDisplayedOpacity(), 128);
+    EXPECT_EQ(button->getTitleRenderer()->getDisplayedOpacity(), 128);
+}
+
 TEST_F(ButtonTest, EmptyingTheButtonKeepsItsImages) {
     Button* button = addButton();
     button->setTitleText("Go");
