@@ -17,7 +17,8 @@ void sortByTime(std::vector<Key>& keys) {
 // Index of the last key at or before `time`, or -1 when the first key is later.
 template <class Key>
 int keyAt(const std::vector<Key>& keys, float time) {
-    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const Key& key) { return t < key.time; });
     return static_cast<int>(after - keys.begin()) - 1;
 }
 
@@ -38,7 +39,9 @@ float lastKeyTime(const std::vector<Key>& keys) {
     return keys.empty() ? 0.0f : keys.back().time;
 }
 
-float lerp(float from, float to, float fraction) { return from + (to - from) * fraction; }
+float lerp(float from, float to, float fraction) {
+    return from + (to - from) * fraction;
+}
 
 }  // namespace
 
@@ -89,7 +92,8 @@ float Curve::apply(float timeFraction) const {
 
 // ---- RotateTimeline
 
-RotateTimeline::RotateTimeline(int boneIndex, std::vector<Key> keys) : _boneIndex(boneIndex), _keys(std::move(keys)) {
+RotateTimeline::RotateTimeline(int boneIndex, std::vector<Key> keys)
+    : _boneIndex(boneIndex), _keys(std::move(keys)) {
     sortByTime(_keys);
 }
 
@@ -100,7 +104,8 @@ void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     const Key& key = _keys[static_cast<std::size_t>(index)];
     float angle = key.angle;
     if (static_cast<std::size_t>(index) + 1 < _keys.size()) {
-        angle = lerp(key.angle, _keys[static_cast<std::size_t>(index) + 1].angle, progressAfter(_keys, index, time));
+        angle = lerp(key.angle, _keys[static_cast<std::size_t>(index) + 1].angle,
+                     progressAfter(_keys, index, time));
     }
     const float target = bone->getData().rotation + angle;
     if (alpha >= 1.0f) {
@@ -111,7 +116,9 @@ void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     bone->rotation += std::remainder(target - bone->rotation, 360.0f) * alpha;
 }
 
-float RotateTimeline::getDuration() const { return lastKeyTime(_keys); }
+float RotateTimeline::getDuration() const {
+    return lastKeyTime(_keys);
+}
 
 // ---- BoneVectorTimeline
 
@@ -159,11 +166,14 @@ void BoneVectorTimeline::apply(Skeleton& skeleton, float time, float alpha) cons
     *targetY = lerp(*targetY, y, std::min(alpha, 1.0f));
 }
 
-float BoneVectorTimeline::getDuration() const { return lastKeyTime(_keys); }
+float BoneVectorTimeline::getDuration() const {
+    return lastKeyTime(_keys);
+}
 
 // ---- AttachmentTimeline
 
-AttachmentTimeline::AttachmentTimeline(int slotIndex, std::vector<Key> keys) : _slotIndex(slotIndex), _keys(std::move(keys)) {
+AttachmentTimeline::AttachmentTimeline(int slotIndex, std::vector<Key> keys)
+    : _slotIndex(slotIndex), _keys(std::move(keys)) {
     sortByTime(_keys);
 }
 
@@ -175,11 +185,14 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha) cons
     slot->setAttachmentName(name ? *name : std::string());
 }
 
-float AttachmentTimeline::getDuration() const { return lastKeyTime(_keys); }
+float AttachmentTimeline::getDuration() const {
+    return lastKeyTime(_keys);
+}
 
 // ---- ColorTimeline
 
-ColorTimeline::ColorTimeline(int slotIndex, std::vector<Key> keys) : _slotIndex(slotIndex), _keys(std::move(keys)) {
+ColorTimeline::ColorTimeline(int slotIndex, std::vector<Key> keys)
+    : _slotIndex(slotIndex), _keys(std::move(keys)) {
     sortByTime(_keys);
 }
 
@@ -191,20 +204,23 @@ void ColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     if (static_cast<std::size_t>(index) + 1 < _keys.size()) {
         const engine::Color4F& next = _keys[static_cast<std::size_t>(index) + 1].color;
         const float fraction = progressAfter(_keys, index, time);
-        color = {lerp(color.r, next.r, fraction), lerp(color.g, next.g, fraction), lerp(color.b, next.b, fraction),
-                 lerp(color.a, next.a, fraction)};
+        color = {lerp(color.r, next.r, fraction), lerp(color.g, next.g, fraction),
+                 lerp(color.b, next.b, fraction), lerp(color.a, next.a, fraction)};
     }
     const float weight = std::min(alpha, 1.0f);
     engine::Color4F& current = slot->color;
-    current = {lerp(current.r, color.r, weight), lerp(current.g, color.g, weight), lerp(current.b, color.b, weight),
-               lerp(current.a, color.a, weight)};
+    current = {lerp(current.r, color.r, weight), lerp(current.g, color.g, weight),
+               lerp(current.b, color.b, weight), lerp(current.a, color.a, weight)};
 }
 
-float ColorTimeline::getDuration() const { return lastKeyTime(_keys); }
+float ColorTimeline::getDuration() const {
+    return lastKeyTime(_keys);
+}
 
 // ---- Animation
 
-Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, std::vector<Event> events)
+Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines,
+                     std::vector<Event> events)
     : _name(std::move(name)), _timelines(std::move(timelines)), _events(std::move(events)) {
     sortByTime(_events);
     for (const auto& timeline : _timelines) _duration = std::max(_duration, timeline->getDuration());

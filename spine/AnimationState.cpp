@@ -87,7 +87,8 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
     return entry.get();
 }
 
-TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& animationName, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& animationName, bool loop,
+                                         float delay) {
     const Animation* animation = _data->findAnimation(animationName);
     Track* track = animation ? trackAt(trackIndex, true) : nullptr;
     if (!track) return nullptr;
@@ -206,7 +207,8 @@ void AnimationState::advanceTrack(Track& track, float dt) {
         queueHappenings(entry, from, switchAt);
         entry._trackTime = switchAt;
         entry._started = true;
-        if (entry._timeScale > 0.0f) remaining = std::max(remaining - (switchAt - from) / entry._timeScale, 0.0f);
+        if (entry._timeScale > 0.0f)
+            remaining = std::max(remaining - (switchAt - from) / entry._timeScale, 0.0f);
 
         engine::RefPtr<TrackEntry> incoming = std::move(track.queue.front());
         track.queue.pop_front();
@@ -267,7 +269,8 @@ void AnimationState::queueHappenings(TrackEntry& entry, float fromTime, float to
         const double low = first ? from - start : 0.0;
         const double high = std::min(to - start, duration);
         events.clear();
-        animation.collectEvents(static_cast<float>(low), static_cast<float>(high), first ? inclusive : true, events);
+        animation.collectEvents(static_cast<float>(low), static_cast<float>(high), first ? inclusive : true,
+                                events);
         for (const Event* event : events) queue(Notification::Kind::Event, entry, event);
         if (to >= start + duration) queue(Notification::Kind::Complete, entry);
     }

@@ -79,12 +79,12 @@ private:
     float _mixDuration = 0.0f;
     float _mixTime = 0.0f;
     float _delay = 0.0f;
-    float _waiting = 0.0f;       // seconds before an entry added to an empty track starts
-    bool _started = false;       // advanced at least once
+    float _waiting = 0.0f;             // seconds before an entry added to an empty track starts
+    bool _started = false;             // advanced at least once
     bool _eventsFromInclusive = true;  // keys at the current time have not fired yet
-    bool _completed = false;     // a one-shot reported its completion
+    bool _completed = false;           // a one-shot reported its completion
     bool _ended = false;
-    bool _cutShort = false;      // replaced or cleared before reporting what it had reached
+    bool _cutShort = false;  // replaced or cleared before reporting what it had reached
     engine::RefPtr<TrackEntry> _mixingFrom;
     Listener _completeListener;
     EventListener _eventListener;

@@ -81,7 +81,8 @@ std::unique_ptr<Atlas> Atlas::createFromFile(const std::string& fileName, Textur
     return createFromText(files.getStringFromFile(fullPath), folderOf(fullPath), loader);
 }
 
-std::unique_ptr<Atlas> Atlas::createFromText(const std::string& text, const std::string& folder, TextureLoader* loader) {
+std::unique_ptr<Atlas> Atlas::createFromText(const std::string& text, const std::string& folder,
+                                             TextureLoader* loader) {
     auto atlas = std::make_unique<Atlas>();
     if (!atlas->parse(text, folder, loader)) return nullptr;
     return atlas;
@@ -106,7 +107,8 @@ bool Atlas::parse(const std::string& text, const std::string& folder, TextureLoa
                 page.name = trimmed;
                 page.imagePath = folder + trimmed;
                 if (loader) page.texture = loader->loadPage(page.imagePath);
-                if (!page.texture) engine::log::warning("Atlas: page image " + page.imagePath + " could not be loaded");
+                if (!page.texture)
+                    engine::log::warning("Atlas: page image " + page.imagePath + " could not be loaded");
                 _pages.push_back(std::move(page));
                 expectingPage = false;
                 inRegion = false;

@@ -27,10 +27,10 @@ public:
 };
 
 struct AtlasPage {
-    std::string name;       // the image file name as written in the atlas
-    std::string imagePath;  // that name beside the atlas file
+    std::string name;                           // the image file name as written in the atlas
+    std::string imagePath;                      // that name beside the atlas file
     engine::RefPtr<engine::Texture2D> texture;  // null when the image could not be loaded
-    engine::Size size;      // pixels, from the atlas or else from the image
+    engine::Size size;                          // pixels, from the atlas or else from the image
 };
 
 struct AtlasRegion {

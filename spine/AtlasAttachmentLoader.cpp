@@ -10,7 +10,8 @@ bool AtlasAttachmentLoader::resolve(const std::string& regionName, RegionImage& 
     const AtlasRegion* region = _atlas ? _atlas->findRegion(regionName) : nullptr;
     const AtlasPage* page = region ? _atlas->getPage(*region) : nullptr;
     if (!page) {
-        engine::log::warning("Skeleton: no atlas region \"" + regionName + "\"; it is drawn as a placeholder");
+        engine::log::warning("Skeleton: no atlas region \"" + regionName +
+                             "\"; it is drawn as a placeholder");
         return false;
     }
     image.resolved = true;

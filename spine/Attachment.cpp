@@ -6,7 +6,8 @@ namespace spine {
 
 engine::AffineTransform RegionAttachment::getLocalTransform() const {
     // Our angles turn counter-clockwise; the engine's helper turns clockwise.
-    return engine::AffineTransform::translation(x, y) * engine::AffineTransform::rotationClockwise(-rotation) *
+    return engine::AffineTransform::translation(x, y) *
+           engine::AffineTransform::rotationClockwise(-rotation) *
            engine::AffineTransform::scale(scaleX, scaleY);
 }
 
@@ -50,7 +51,8 @@ std::vector<float> VertexAttachment::computeWorldVertices(const Slot& slot) cons
     while (boneCursor < bones.size()) {
         const int influences = bones[boneCursor++];
         float x = 0.0f, y = 0.0f;
-        for (int i = 0; i < influences && boneCursor < bones.size() && vertexCursor + 2 < vertices.size(); ++i) {
+        for (int i = 0; i < influences && boneCursor < bones.size() && vertexCursor + 2 < vertices.size();
+             ++i) {
             const Bone* bone = skeleton.getBone(bones[boneCursor++]);
             const float localX = vertices[vertexCursor], localY = vertices[vertexCursor + 1];
             const float weight = vertices[vertexCursor + 2];

@@ -87,7 +87,8 @@ public:
 // A polygon that is never drawn; game code turns it into collision shapes.
 class BoundingBoxAttachment : public VertexAttachment {
 public:
-    explicit BoundingBoxAttachment(std::string name) : VertexAttachment(std::move(name), AttachmentType::BoundingBox) {}
+    explicit BoundingBoxAttachment(std::string name)
+        : VertexAttachment(std::move(name), AttachmentType::BoundingBox) {}
     engine::Color4F color{0.38f, 0.94f, 0.0f, 1.0f};  // debug drawing only
 };
 

@@ -6,13 +6,18 @@ namespace spine {
 
 namespace {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
-float cosDegrees(float degrees) { return std::cos(degrees * kDegreesToRadians); }
-float sinDegrees(float degrees) { return std::sin(degrees * kDegreesToRadians); }
+float cosDegrees(float degrees) {
+    return std::cos(degrees * kDegreesToRadians);
+}
+float sinDegrees(float degrees) {
+    return std::sin(degrees * kDegreesToRadians);
+}
 }  // namespace
 
 // ---- Bone
 
-Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : _data(data), _skeleton(skeleton), _parent(parent) {
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent)
+    : _data(data), _skeleton(skeleton), _parent(parent) {
     setToSetupPose();
 }
 
@@ -59,9 +64,15 @@ void Bone::updateWorldTransform() {
     _d = pc * lb + pd * ld;
 }
 
-float Bone::getWorldRotationX() const { return std::atan2(_c, _a) / kDegreesToRadians; }
-float Bone::getWorldScaleX() const { return std::sqrt(_a * _a + _c * _c); }
-float Bone::getWorldScaleY() const { return std::sqrt(_b * _b + _d * _d); }
+float Bone::getWorldRotationX() const {
+    return std::atan2(_c, _a) / kDegreesToRadians;
+}
+float Bone::getWorldScaleX() const {
+    return std::sqrt(_a * _a + _c * _c);
+}
+float Bone::getWorldScaleY() const {
+    return std::sqrt(_b * _b + _d * _d);
+}
 
 engine::Vec2 Bone::localToWorld(const engine::Vec2& local) const {
     return {_a * local.x + _b * local.y + _worldX, _c * local.x + _d * local.y + _worldY};
@@ -76,7 +87,8 @@ engine::Vec2 Bone::worldToLocal(const engine::Vec2& world) const {
 
 // ---- Slot
 
-Slot::Slot(const SlotData& data, Bone& bone, Skeleton& skeleton) : _data(data), _bone(bone), _skeleton(skeleton) {}
+Slot::Slot(const SlotData& data, Bone& bone, Skeleton& skeleton)
+    : _data(data), _bone(bone), _skeleton(skeleton) {}
 
 void Slot::setToSetupPose() {
     color = _data.color;
@@ -99,28 +111,37 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : _data(std::move(d
     _bones.reserve(_data->bones.size());
     for (const BoneData& boneData : _data->bones) {
         // The reader guarantees that parents come first.
-        Bone* parent = boneData.parentIndex >= 0 ? _bones[static_cast<std::size_t>(boneData.parentIndex)].get() : nullptr;
+        Bone* parent = boneData.parentIndex >= 0
+                           ? _bones[static_cast<std::size_t>(boneData.parentIndex)].get()
+                           : nullptr;
         _bones.push_back(std::make_unique<Bone>(boneData, *this, parent));
     }
     _slots.reserve(_data->slots.size());
     for (const SlotData& slotData : _data->slots) {
-        _slots.push_back(std::make_unique<Slot>(slotData, *_bones[static_cast<std::size_t>(slotData.boneIndex)], *this));
+        _slots.push_back(
+            std::make_unique<Slot>(slotData, *_bones[static_cast<std::size_t>(slotData.boneIndex)], *this));
     }
     setToSetupPose();
     updateWorldTransform();
 }
 
-Bone* Skeleton::findBone(const std::string& name) const { return getBone(_data->findBoneIndex(name)); }
-Slot* Skeleton::findSlot(const std::string& name) const { return getSlot(_data->findSlotIndex(name)); }
+Bone* Skeleton::findBone(const std::string& name) const {
+    return getBone(_data->findBoneIndex(name));
+}
+Slot* Skeleton::findSlot(const std::string& name) const {
+    return getSlot(_data->findSlotIndex(name));
+}
 
 Bone* Skeleton::getBone(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < _bones.size() ? _bones[static_cast<std::size_t>(index)].get()
-                                                                          : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < _bones.size()
+               ? _bones[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 Slot* Skeleton::getSlot(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < _slots.size() ? _slots[static_cast<std::size_t>(index)].get()
-                                                                          : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < _slots.size()
+               ? _slots[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 bool Skeleton::setSkin(const std::string& name) {

@@ -27,7 +27,8 @@ engine::BlendFunc blendFor(BlendMode mode, bool premultiplied) {
         case BlendMode::Normal:
             break;
     }
-    return premultiplied ? engine::BlendFunc::ALPHA_PREMULTIPLIED : engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    return premultiplied ? engine::BlendFunc::ALPHA_PREMULTIPLIED
+                         : engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
 }
 
 std::uint8_t channel(float value) {
@@ -47,8 +48,8 @@ SkeletonAnimation* SkeletonAnimation::createWithData(std::shared_ptr<const Skele
     return nullptr;
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                         float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonFile,
+                                                         const std::string& atlasFile, float scale) {
     EngineTextureLoader textures;
     // The atlas is only needed while reading: the attachments keep their own texture references.
     std::unique_ptr<Atlas> atlas = Atlas::createFromFile(atlasFile, &textures);
@@ -85,7 +86,8 @@ void SkeletonAnimation::clearTracks() {
     _state->clearTracks();
 }
 
-void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float seconds) {
+void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation,
+                               float seconds) {
     _state->setMix(fromAnimation, toAnimation, seconds);
 }
 
@@ -99,9 +101,12 @@ void SkeletonAnimation::setBonesToSetupPose() {
     _skeleton->updateWorldTransform();
 }
 
-void SkeletonAnimation::setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
+void SkeletonAnimation::setSlotsToSetupPose() {
+    _skeleton->setSlotsToSetupPose();
+}
 
-Attachment* SkeletonAnimation::getAttachment(const std::string& slotName, const std::string& attachmentName) const {
+Attachment* SkeletonAnimation::getAttachment(const std::string& slotName,
+                                             const std::string& attachmentName) const {
     const int slotIndex = _skeleton->getData().findSlotIndex(slotName);
     return slotIndex < 0 ? nullptr : _skeleton->getAttachment(slotIndex, attachmentName);
 }
@@ -145,7 +150,8 @@ void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::AffineTra
                               channel(tint.g / 255.0f * slotColor.g * region.color.g),
                               channel(tint.b / 255.0f * slotColor.b * region.color.b),
                               channel(opacity * slotColor.a * region.color.a)};
-                quad.blend = blendFor(slot->getData().blendMode, image.texture && image.texture->hasPremultipliedAlpha());
+                quad.blend = blendFor(slot->getData().blendMode,
+                                      image.texture && image.texture->hasPremultipliedAlpha());
                 quad.globalZ = getGlobalZOrder();
                 quad.placeholderLabel = image.regionName;
                 renderer->drawQuad(quad);
@@ -160,9 +166,10 @@ void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::AffineTra
                 for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
                     points.push_back(nodeToWorld.apply({vertices[i], vertices[i + 1]}));
                 }
-                const engine::Color4F outline = attachment->getType() == AttachmentType::BoundingBox
-                                                    ? static_cast<const BoundingBoxAttachment&>(*attachment).color
-                                                    : engine::Color4F::WHITE;
+                const engine::Color4F outline =
+                    attachment->getType() == AttachmentType::BoundingBox
+                        ? static_cast<const BoundingBoxAttachment&>(*attachment).color
+                        : engine::Color4F::WHITE;
                 renderer->drawPolygon(points, engine::Color4F(0, 0, 0, 0), 1.0f, outline, getGlobalZOrder());
                 break;
             }

@@ -27,8 +27,8 @@ public:
     static SkeletonAnimation* createWithData(std::shared_ptr<const SkeletonData> data);
     // Reads a JSON skeleton and its atlas (pages through the engine's texture cache); null when the
     // skeleton cannot be read. A missing atlas leaves the images as placeholders.
-    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                 float scale = 1.0f);
+    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonFile,
+                                                 const std::string& atlasFile, float scale = 1.0f);
 
     bool initWithData(std::shared_ptr<const SkeletonData> data);
 
@@ -38,7 +38,9 @@ public:
     void clearTrack(int track = 0);
     void clearTracks();
     TrackEntry* getCurrent(int track = 0) const { return _state->getCurrent(track); }
-    const Animation* findAnimation(const std::string& name) const { return _skeleton->getData().findAnimation(name); }
+    const Animation* findAnimation(const std::string& name) const {
+        return _skeleton->getData().findAnimation(name);
+    }
     void setMix(const std::string& fromAnimation, const std::string& toAnimation, float seconds);
     void setDefaultMix(float seconds) { _state->setDefaultMix(seconds); }
     float getDefaultMix() const { return _state->getDefaultMix(); }
@@ -46,8 +48,12 @@ public:
     float getTimeScale() const { return _state->getTimeScale(); }
 
     // Node-wide listeners, called after the entry's own for every track.
-    void setEventListener(TrackEntry::EventListener listener) { _state->setEventListener(std::move(listener)); }
-    void setCompleteListener(TrackEntry::Listener listener) { _state->setCompleteListener(std::move(listener)); }
+    void setEventListener(TrackEntry::EventListener listener) {
+        _state->setEventListener(std::move(listener));
+    }
+    void setCompleteListener(TrackEntry::Listener listener) {
+        _state->setCompleteListener(std::move(listener));
+    }
     void setEndListener(TrackEntry::Listener listener) { _state->setEndListener(std::move(listener)); }
 
     // ---- pose

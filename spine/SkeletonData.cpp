@@ -27,14 +27,18 @@ const BoneData* SkeletonData::findBone(const std::string& boneName) const {
     return index < 0 ? nullptr : &bones[static_cast<std::size_t>(index)];
 }
 
-int SkeletonData::findBoneIndex(const std::string& boneName) const { return indexByName(bones, boneName); }
+int SkeletonData::findBoneIndex(const std::string& boneName) const {
+    return indexByName(bones, boneName);
+}
 
 const SlotData* SkeletonData::findSlot(const std::string& slotName) const {
     const int index = findSlotIndex(slotName);
     return index < 0 ? nullptr : &slots[static_cast<std::size_t>(index)];
 }
 
-int SkeletonData::findSlotIndex(const std::string& slotName) const { return indexByName(slots, slotName); }
+int SkeletonData::findSlotIndex(const std::string& slotName) const {
+    return indexByName(slots, slotName);
+}
 
 const Skin* SkeletonData::findSkin(const std::string& skinName) const {
     for (const auto& skin : skins) {
@@ -43,7 +47,9 @@ const Skin* SkeletonData::findSkin(const std::string& skinName) const {
     return nullptr;
 }
 
-const Skin* SkeletonData::getDefaultSkin() const { return findSkin("default"); }
+const Skin* SkeletonData::getDefaultSkin() const {
+    return findSkin("default");
+}
 
 const EventData* SkeletonData::findEvent(const std::string& eventName) const {
     const int index = indexByName(events, eventName);

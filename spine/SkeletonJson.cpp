@@ -112,7 +112,8 @@ public:
             _data.width = floatOf(*skeleton, "width", 0.0f) * _scale;
             _data.height = floatOf(*skeleton, "height", 0.0f) * _scale;
         }
-        return readBones(root) && readSlots(root) && readSkins(root) && readEvents(root) && readAnimations(root);
+        return readBones(root) && readSlots(root) && readSkins(root) && readEvents(root) &&
+               readAnimations(root);
     }
 
     const std::string& error() const { return _error; }
@@ -149,7 +150,8 @@ private:
             if (!parent.empty()) {
                 // Parents come first, which is also what lets the skeleton pose bones in order.
                 bone.parentIndex = _data.findBoneIndex(parent);
-                if (bone.parentIndex < 0) return fail("bone " + bone.name + " has an unknown parent " + parent);
+                if (bone.parentIndex < 0)
+                    return fail("bone " + bone.name + " has an unknown parent " + parent);
             }
             bone.length = floatOf(item, "length", 0.0f) * _scale;
             bone.x = floatOf(item, "x", 0.0f) * _scale;
@@ -192,7 +194,8 @@ private:
         if (!skins) return true;
         if (skins->IsObject()) {
             for (const auto& skin : skins->GetObject()) {
-                if (!readSkin(std::string(skin.name.GetString(), skin.name.GetStringLength()), skin.value)) return false;
+                if (!readSkin(std::string(skin.name.GetString(), skin.name.GetStringLength()), skin.value))
+                    return false;
             }
             return true;
         }
@@ -214,9 +217,11 @@ private:
             const std::string slotName(slotEntry.name.GetString(), slotEntry.name.GetStringLength());
             const int slotIndex = _data.findSlotIndex(slotName);
             if (slotIndex < 0) return fail("skin " + name + " names an unknown slot " + slotName);
-            if (!slotEntry.value.IsObject()) return fail("skin " + name + ", slot " + slotName + " is not an object");
+            if (!slotEntry.value.IsObject())
+                return fail("skin " + name + ", slot " + slotName + " is not an object");
             for (const auto& attachmentEntry : slotEntry.value.GetObject()) {
-                const std::string key(attachmentEntry.name.GetString(), attachmentEntry.name.GetStringLength());
+                const std::string key(attachmentEntry.name.GetString(),
+                                      attachmentEntry.name.GetStringLength());
                 std::unique_ptr<Attachment> attachment;
                 if (!readAttachment(key, attachmentEntry.value, attachment)) return false;
                 if (attachment) skin->setAttachment(slotIndex, key, std::move(attachment));
@@ -273,9 +278,11 @@ private:
         mesh->hullLength = intOf(item, "hull", 0) * 2;
         const JsonValue* uvs = nullptr;
         if (!arrayMember(item, "uvs", uvs)) return false;
-        if (!uvs || uvs->Size() % 2 != 0) return fail("mesh " + name + " has no even list of texture coordinates");
+        if (!uvs || uvs->Size() % 2 != 0)
+            return fail("mesh " + name + " has no even list of texture coordinates");
         for (const JsonValue& uv : uvs->GetArray()) {
-            if (!uv.IsNumber()) return fail("mesh " + name + " has a texture coordinate that is not a number");
+            if (!uv.IsNumber())
+                return fail("mesh " + name + " has a texture coordinate that is not a number");
             mesh->uvs.push_back(uv.GetFloat());
         }
         const int vertexCount = static_cast<int>(uvs->Size() / 2);
@@ -298,7 +305,8 @@ private:
 
     // Plain x, y pairs when the list holds exactly two numbers per vertex; otherwise the weighted
     // form: per vertex a bone count, then bone index, x, y and weight for each bone.
-    bool readVertices(const JsonValue& item, const std::string& name, int vertexCount, VertexAttachment& out) {
+    bool readVertices(const JsonValue& item, const std::string& name, int vertexCount,
+                      VertexAttachment& out) {
         const JsonValue* vertices = nullptr;
         if (!arrayMember(item, "vertices", vertices)) return false;
         if (!vertices || vertexCount < 0 || vertexCount > kMaxVertices) {
@@ -307,7 +315,8 @@ private:
         std::vector<float> numbers;
         numbers.reserve(vertices->Size());
         for (const JsonValue& value : vertices->GetArray()) {
-            if (!value.IsNumber()) return fail("attachment " + name + " has a vertex value that is not a number");
+            if (!value.IsNumber())
+                return fail("attachment " + name + " has a vertex value that is not a number");
             numbers.push_back(value.GetFloat());
         }
         out.vertexCount = vertexCount;
@@ -318,7 +327,8 @@ private:
         }
         std::size_t cursor = 0;
         for (int vertex = 0; vertex < vertexCount; ++vertex) {
-            if (cursor >= numbers.size()) return fail("attachment " + name + " has too few weighted vertices");
+            if (cursor >= numbers.size())
+                return fail("attachment " + name + " has too few weighted vertices");
             const float influences = numbers[cursor++];
             const int count = static_cast<int>(influences);
             if (static_cast<float>(count) != influences || count < 1 || count > 64 ||
@@ -329,7 +339,8 @@ private:
             for (int i = 0; i < count; ++i) {
                 const float boneValue = numbers[cursor];
                 const int bone = static_cast<int>(boneValue);
-                if (static_cast<float>(bone) != boneValue || bone < 0 || static_cast<std::size_t>(bone) >= _data.bones.size()) {
+                if (static_cast<float>(bone) != boneValue || bone < 0 ||
+                    static_cast<std::size_t>(bone) >= _data.bones.size()) {
                     return fail("attachment " + name + " is weighted to an unknown bone");
                 }
                 out.bones.push_back(bone);
@@ -339,7 +350,8 @@ private:
                 cursor += 4;
             }
         }
-        if (cursor != numbers.size()) return fail("attachment " + name + " has more vertex values than vertices");
+        if (cursor != numbers.size())
+            return fail("attachment " + name + " has more vertex values than vertices");
         return true;
     }
 
@@ -375,11 +387,13 @@ private:
             if (!entry.value.IsObject()) return fail("animation " + name + " is not an object");
             std::vector<std::unique_ptr<Timeline>> timelines;
             std::vector<Event> events;
-            if (!readBoneTimelines(name, entry.value, timelines) || !readSlotTimelines(name, entry.value, timelines) ||
+            if (!readBoneTimelines(name, entry.value, timelines) ||
+                !readSlotTimelines(name, entry.value, timelines) ||
                 !readEventKeys(name, entry.value, events)) {
                 return false;
             }
-            _data.animations.push_back(std::make_unique<Animation>(name, std::move(timelines), std::move(events)));
+            _data.animations.push_back(
+                std::make_unique<Animation>(name, std::move(timelines), std::move(events)));
         }
         return true;
     }
@@ -388,7 +402,8 @@ private:
     bool keyList(const std::string& animation, const JsonValue& keys, const std::string& what) {
         if (!keys.IsArray()) return fail("animation " + animation + ": " + what + " is not a list");
         for (const JsonValue& key : keys.GetArray()) {
-            if (!key.IsObject()) return fail("animation " + animation + ": a key of " + what + " is not an object");
+            if (!key.IsObject())
+                return fail("animation " + animation + ": a key of " + what + " is not an object");
         }
         return true;
     }
@@ -402,7 +417,8 @@ private:
             const std::string boneName(boneEntry.name.GetString(), boneEntry.name.GetStringLength());
             const int boneIndex = _data.findBoneIndex(boneName);
             if (boneIndex < 0) return fail("animation " + animation + " moves an unknown bone " + boneName);
-            if (!boneEntry.value.IsObject()) return fail("animation " + animation + ", bone " + boneName + " is not an object");
+            if (!boneEntry.value.IsObject())
+                return fail("animation " + animation + ", bone " + boneName + " is not an object");
             for (const auto& timelineEntry : boneEntry.value.GetObject()) {
                 const std::string kind(timelineEntry.name.GetString(), timelineEntry.name.GetStringLength());
                 const JsonValue& keys = timelineEntry.value;
@@ -433,7 +449,8 @@ private:
                     frames.push_back({floatOf(key, "time", 0.0f), floatOf(key, "x", fallback) * scale,
                                       floatOf(key, "y", fallback) * scale, curveOf(key)});
                 }
-                timelines.push_back(std::make_unique<BoneVectorTimeline>(*property, boneIndex, std::move(frames)));
+                timelines.push_back(
+                    std::make_unique<BoneVectorTimeline>(*property, boneIndex, std::move(frames)));
             }
         }
         return true;
@@ -448,7 +465,8 @@ private:
             const std::string slotName(slotEntry.name.GetString(), slotEntry.name.GetStringLength());
             const int slotIndex = _data.findSlotIndex(slotName);
             if (slotIndex < 0) return fail("animation " + animation + " keys an unknown slot " + slotName);
-            if (!slotEntry.value.IsObject()) return fail("animation " + animation + ", slot " + slotName + " is not an object");
+            if (!slotEntry.value.IsObject())
+                return fail("animation " + animation + ", slot " + slotName + " is not an object");
             for (const auto& timelineEntry : slotEntry.value.GetObject()) {
                 const std::string kind(timelineEntry.name.GetString(), timelineEntry.name.GetStringLength());
                 const JsonValue& keys = timelineEntry.value;
@@ -459,14 +477,16 @@ private:
                         AttachmentTimeline::Key frame;
                         frame.time = floatOf(key, "time", 0.0f);
                         const JsonValue* name = member(key, "name");
-                        if (name && name->IsString()) frame.attachmentName = std::string(name->GetString(), name->GetStringLength());
+                        if (name && name->IsString())
+                            frame.attachmentName = std::string(name->GetString(), name->GetStringLength());
                         frames.push_back(std::move(frame));
                     }
                     timelines.push_back(std::make_unique<AttachmentTimeline>(slotIndex, std::move(frames)));
                 } else if (kind == "color" || kind == "rgba") {
                     std::vector<ColorTimeline::Key> frames;
                     for (const JsonValue& key : keys.GetArray()) {
-                        frames.push_back({floatOf(key, "time", 0.0f), colorOf(key, kind.c_str()), curveOf(key)});
+                        frames.push_back(
+                            {floatOf(key, "time", 0.0f), colorOf(key, kind.c_str()), curveOf(key)});
                     }
                     timelines.push_back(std::make_unique<ColorTimeline>(slotIndex, std::move(frames)));
                 }
@@ -514,7 +534,8 @@ std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::stri
     return readSkeletonData(files.getStringFromFile(fullPath), baseName(fullPath));
 }
 
-std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& json, const std::string& name) {
+std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& json,
+                                                             const std::string& name) {
     _error.clear();
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());

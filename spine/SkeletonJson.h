@@ -26,7 +26,8 @@ public:
 
     // The file through the engine's file search paths. Safe on the background worker.
     std::shared_ptr<SkeletonData> readSkeletonDataFile(const std::string& fileName);
-    std::shared_ptr<SkeletonData> readSkeletonData(const std::string& json, const std::string& name = std::string());
+    std::shared_ptr<SkeletonData> readSkeletonData(const std::string& json,
+                                                   const std::string& name = std::string());
     // Why the last read gave null; empty after a good read.
     const std::string& getError() const { return _error; }
 

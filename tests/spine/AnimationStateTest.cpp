@@ -236,7 +236,8 @@ TEST_F(AnimationStateTest, QueuedAfterALoopStartsAtTheEndOfTheRunningCycle) {
     ticks(5);  // 0.625: in the second cycle
     listen(node->addAnimation(0, "attack", false));
     ticks(3);  // the second cycle ends at 1.0
-    EXPECT_EQ(log, (Log{"2:step", "4:hit", "4:complete walk", "6:step", "8:hit", "8:complete walk", "8:end walk"}));
+    EXPECT_EQ(
+        log, (Log{"2:step", "4:hit", "4:complete walk", "6:step", "8:hit", "8:complete walk", "8:end walk"}));
     EXPECT_EQ(node->getCurrent(0)->getAnimationName(), "attack");
 }
 

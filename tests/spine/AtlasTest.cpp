@@ -65,8 +65,8 @@ TEST(AtlasTest, PagesComeFromTheEngineTextureCache) {
     ASSERT_NE(atlas, nullptr);
     const spine::AtlasPage& page = atlas->getPages()[0];
     ASSERT_NE(page.texture, nullptr);
-    EXPECT_EQ(page.texture.get(),
-              engine::Director::getInstance()->getTextureCache()->getTextureForKey(engine.resourceRoot() + "anims/hero.png"));
+    EXPECT_EQ(page.texture.get(), engine::Director::getInstance()->getTextureCache()->getTextureForKey(
+                                      engine.resourceRoot() + "anims/hero.png"));
     EXPECT_EQ(page.size, engine::Size(128, 64));  // no size line: the image's own
 
     // Regions resolved through the loader hold the texture even after the cache lets it go.
@@ -105,7 +105,8 @@ TEST(AtlasTest, NodeFromSkeletonAndAtlasFiles) {
     testing_support::TestEngine engine;
     engine.writeResource("anims/hero.json", spine_test::kTestSkeletonJson);
     engine.writeResource("anims/hero.atlas", spine_test::kTestAtlas);
-    spine::SkeletonAnimation* node = spine::SkeletonAnimation::createWithJsonFile("anims/hero.json", "anims/hero.atlas", 2.0f);
+    spine::SkeletonAnimation* node =
+        spine::SkeletonAnimation::createWithJsonFile("anims/hero.json", "anims/hero.atlas", 2.0f);
     ASSERT_NE(node, nullptr);
     EXPECT_FLOAT_EQ(node->findBone("arm")->getWorldX(), 80.0f);
     const auto* body = static_cast<const spine::RegionAttachment*>(node->findSlot("body")->getAttachment());

@@ -17,8 +17,9 @@ namespace {
 // drive it: body on track 0, a sword stroke on the hand track whose events switch the sword box.
 TEST(SkeletonFixturesTest, HeroSwordStrokeShowsItsBoxExactlyWhileTheEventsSayItIsOn) {
     TestEngine engine;
-    SkeletonAnimation* hero = SkeletonAnimation::createWithJsonFile(
-        TestEngine::sourcePath("tests/spine/fixtures/hero.json"), TestEngine::sourcePath("tests/spine/fixtures/hero.atlas"));
+    SkeletonAnimation* hero =
+        SkeletonAnimation::createWithJsonFile(TestEngine::sourcePath("tests/spine/fixtures/hero.json"),
+                                              TestEngine::sourcePath("tests/spine/fixtures/hero.atlas"));
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(hero->setSkin("skin_01"));
     hero->setScaleX(-1.0f);

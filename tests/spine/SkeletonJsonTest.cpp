@@ -19,7 +19,8 @@ std::string document(const std::string& members) {
 }
 
 float translateXAt(const spine::SkeletonData& data, const char* animation, float time) {
-    spine::Skeleton skeleton(std::shared_ptr<const spine::SkeletonData>(&data, [](const spine::SkeletonData*) {}));
+    spine::Skeleton skeleton(
+        std::shared_ptr<const spine::SkeletonData>(&data, [](const spine::SkeletonData*) {}));
     data.findAnimation(animation)->apply(skeleton, time, 1.0f);
     return skeleton.findBone("arm")->x;
 }
@@ -38,7 +39,8 @@ TEST(SkeletonJsonTest, ReadsBonesSlotsSkinsEventsAndAnimations) {
     ASSERT_EQ(data->skins.size(), 2u);
     EXPECT_EQ(data->getDefaultSkin()->size(), 2u);
     ASSERT_NE(data->findSkin("gold"), nullptr);
-    const auto* box = dynamic_cast<const spine::BoundingBoxAttachment*>(data->getDefaultSkin()->getAttachment(1, "attack_box"));
+    const auto* box = dynamic_cast<const spine::BoundingBoxAttachment*>(
+        data->getDefaultSkin()->getAttachment(1, "attack_box"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->vertexCount, 4);
     EXPECT_FALSE(box->isWeighted());
@@ -55,11 +57,13 @@ TEST(SkeletonJsonTest, ScaleMultipliesLengthsAndPositionsButNotAnglesOrScales) {
     ASSERT_NE(data, nullptr);
     EXPECT_FLOAT_EQ(data->bones[1].x, 20.0f);
     EXPECT_FLOAT_EQ(data->bones[1].length, 25.0f);
-    const auto* body = static_cast<const spine::RegionAttachment*>(data->getDefaultSkin()->getAttachment(0, "body"));
+    const auto* body =
+        static_cast<const spine::RegionAttachment*>(data->getDefaultSkin()->getAttachment(0, "body"));
     EXPECT_FLOAT_EQ(body->y, 20.0f);
     EXPECT_FLOAT_EQ(body->width, 20.0f);
     EXPECT_FLOAT_EQ(body->scaleX, 1.0f);
-    const auto* box = static_cast<const spine::VertexAttachment*>(data->getDefaultSkin()->getAttachment(1, "attack_box"));
+    const auto* box =
+        static_cast<const spine::VertexAttachment*>(data->getDefaultSkin()->getAttachment(1, "attack_box"));
     EXPECT_FLOAT_EQ(box->vertices[2], 15.0f);
 
     spine::Skeleton skeleton(data);
@@ -74,17 +78,18 @@ TEST(SkeletonJsonTest, CurvesBetweenKeys) {
         const char* curve;
         float atHalf;
     } cases[] = {
-        {"", 50.0f},                                         // linear
+        {"", 50.0f},  // linear
         {R"("curve": "linear",)", 50.0f},
-        {R"("curve": "stepped",)", 0.0f},                   // holds until the next key
-        {R"("curve": [0.33333334, 0, 0.6666667, 0],)", 12.5f},  // y = t^3
+        {R"("curve": "stepped",)", 0.0f},                                       // holds until the next key
+        {R"("curve": [0.33333334, 0, 0.6666667, 0],)", 12.5f},                  // y = t^3
         {R"("curve": 0.33333334, "c2": 0, "c3": 0.6666667, "c4": 0,)", 12.5f},  // the older form
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.curve);
         SkeletonJson reader;
-        auto data = reader.readSkeletonData(document(std::string(R"("animations": {"move": {"bones": {"arm": {"translate": [)") +
-                                                     R"({"time": 0, )" + c.curve + R"( "x": 0}, {"time": 1, "x": 100}]}}}})"));
+        auto data = reader.readSkeletonData(
+            document(std::string(R"("animations": {"move": {"bones": {"arm": {"translate": [)") +
+                     R"({"time": 0, )" + c.curve + R"( "x": 0}, {"time": 1, "x": 100}]}}}})"));
         ASSERT_NE(data, nullptr) << reader.getError();
         EXPECT_NEAR(translateXAt(*data, "move", 0.5f), c.atHalf, 0.01f);
         EXPECT_NEAR(translateXAt(*data, "move", 1.5f), 100.0f, 0.01f);

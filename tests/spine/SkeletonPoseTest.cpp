@@ -50,7 +50,8 @@ protected:
 
     std::vector<Vec2> boxVertices() const {
         const spine::Slot* slot = node->findSlot("attack_box");
-        const auto* box = dynamic_cast<const spine::VertexAttachment*>(slot ? slot->getAttachment() : nullptr);
+        const auto* box =
+            dynamic_cast<const spine::VertexAttachment*>(slot ? slot->getAttachment() : nullptr);
         std::vector<Vec2> points;
         if (!box) return points;
         const std::vector<float> flat = box->computeWorldVertices(*slot);
@@ -133,7 +134,9 @@ TEST_F(SkeletonPoseTest, SlotVerticesStayInSkeletonSpaceUnderAMirroredNode) {
 
 TEST_F(SkeletonPoseTest, SkinsSwapTheBodyImageAndUnknownSkinsChangeNothing) {
     const spine::Slot* body = node->findSlot("body");
-    const auto regionPath = [&] { return static_cast<const spine::RegionAttachment*>(body->getAttachment())->path; };
+    const auto regionPath = [&] {
+        return static_cast<const spine::RegionAttachment*>(body->getAttachment())->path;
+    };
     EXPECT_EQ(regionPath(), "body");
     EXPECT_TRUE(node->setSkin("gold"));
     EXPECT_EQ(regionPath(), "gold_body");
@@ -197,8 +200,9 @@ TEST_F(SkeletonPoseTest, MissingRegionDrawsAPlaceholder) {
     engine.tick(kStep);
     engine::Director::getInstance()->setRenderer(nullptr);
     ASSERT_EQ(renderer.quads.size(), 2u);
-    const auto placeholder = std::find_if(renderer.quads.begin(), renderer.quads.end(),
-                                          [](const engine::TexturedQuad& q) { return q.texturePath.empty(); });
+    const auto placeholder =
+        std::find_if(renderer.quads.begin(), renderer.quads.end(),
+                     [](const engine::TexturedQuad& q) { return q.texturePath.empty(); });
     ASSERT_NE(placeholder, renderer.quads.end());
     EXPECT_EQ(placeholder->placeholderLabel, "body");
 }

@@ -77,8 +77,8 @@ gold_body
   index: -1
 )";
 
-inline std::shared_ptr<spine::SkeletonData> readTestSkeleton(const spine::AtlasAttachmentLoader* loader = nullptr,
-                                                            float scale = 1.0f) {
+inline std::shared_ptr<spine::SkeletonData> readTestSkeleton(
+    const spine::AtlasAttachmentLoader* loader = nullptr, float scale = 1.0f) {
     spine::SkeletonJson reader(loader);
     reader.setScale(scale);
     return reader.readSkeletonData(kTestSkeletonJson, "test");

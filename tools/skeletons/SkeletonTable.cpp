@@ -14,8 +14,8 @@ namespace skeleton_tool {
 
 namespace {
 
-constexpr double kBobHeight = 4.0;   // px a looping animation lifts the body at half its cycle
-constexpr double kLeanAngle = -10.0; // degrees a one-shot leans the body forward at half time
+constexpr double kBobHeight = 4.0;    // px a looping animation lifts the body at half its cycle
+constexpr double kLeanAngle = -10.0;  // degrees a one-shot leans the body forward at half time
 
 std::vector<std::string> wordsOf(const std::string& line) {
     std::istringstream stream(line.substr(0, line.find('#')));
@@ -156,7 +156,8 @@ private:
     }
 
     bool box(const std::vector<std::string>& words) {
-        if (words.size() < 6 || words.size() > 8) return fail("box <slot> <x> <y> <width> <height> [<bone>] [hidden]");
+        if (words.size() < 6 || words.size() > 8)
+            return fail("box <slot> <x> <y> <width> <height> [<bone>] [hidden]");
         if (words[1] == "body" || findBox(words[1])) return fail("slot " + words[1] + " already exists");
         BoxRow row;
         row.slot = words[1];
@@ -204,7 +205,8 @@ private:
         EventRow row;
         row.name = words[1];
         if (!numbers(words, 2, 1, &row.time)) return false;
-        if (row.time < 0 || row.time > _animation->duration) return fail("event " + row.name + " lies outside its animation");
+        if (row.time < 0 || row.time > _animation->duration)
+            return fail("event " + row.name + " lies outside its animation");
         _animation->events.push_back(std::move(row));
         return true;
     }
@@ -234,7 +236,9 @@ private:
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void key(Writer& writer, const std::string& name) { writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size())); }
+void key(Writer& writer, const std::string& name) {
+    writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+}
 void text(Writer& writer, const std::string& value) {
     writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
 }
@@ -373,7 +377,8 @@ void writeShows(Writer& writer, const AnimationRow& animation) {
 void writeEvents(Writer& writer, const AnimationRow& animation) {
     if (animation.events.empty()) return;
     std::vector<EventRow> events = animation.events;
-    std::stable_sort(events.begin(), events.end(), [](const EventRow& a, const EventRow& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const EventRow& a, const EventRow& b) { return a.time < b.time; });
     key(writer, "events");
     writer.StartArray();
     for (const EventRow& event : events) {
@@ -404,8 +409,9 @@ PagePlacement placeRegions(const SkeletonRow& skeleton) {
     }
     page.regionWidth = static_cast<int>(std::ceil(skeleton.width));
     page.regionHeight = static_cast<int>(std::ceil(skeleton.height));
-    page.pageWidth = skeleton.pageWidth > 0 ? static_cast<int>(std::ceil(skeleton.pageWidth))
-                                            : kPadding + static_cast<int>(page.regions.size()) * (page.regionWidth + kPadding);
+    page.pageWidth = skeleton.pageWidth > 0
+                         ? static_cast<int>(std::ceil(skeleton.pageWidth))
+                         : kPadding + static_cast<int>(page.regions.size()) * (page.regionWidth + kPadding);
     page.pageHeight = skeleton.pageHeight > 0 ? static_cast<int>(std::ceil(skeleton.pageHeight))
                                               : page.regionHeight + 2 * kPadding;
     return page;

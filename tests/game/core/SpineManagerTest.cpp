@@ -34,17 +34,20 @@ protected:
         json = readSource("tests/spine/fixtures/enemy_lumberjack.json");
         ASSERT_FALSE(json.empty());
         engine.writeResource("anims/enemy_lumberjack.json", json);
-        engine.writeResource("anims/enemy_lumberjack.atlas", readSource("tests/spine/fixtures/enemy_lumberjack.atlas"));
+        engine.writeResource("anims/enemy_lumberjack.atlas",
+                             readSource("tests/spine/fixtures/enemy_lumberjack.atlas"));
         engine.writePng("anims/enemies.png", 512, 256);
     }
 
     // The body image's width as read: 90 px at scale 1 in the fixture.
     static float bodyWidth(const spine::SkeletonData& data) {
-        const auto* body = static_cast<const spine::RegionAttachment*>(data.getDefaultSkin()->getAttachment(0, "body"));
+        const auto* body =
+            static_cast<const spine::RegionAttachment*>(data.getDefaultSkin()->getAttachment(0, "body"));
         return body ? body->width : -1.0f;
     }
     static bool bodyImageResolved(const spine::SkeletonData& data) {
-        const auto* body = static_cast<const spine::RegionAttachment*>(data.getDefaultSkin()->getAttachment(0, "body"));
+        const auto* body =
+            static_cast<const spine::RegionAttachment*>(data.getDefaultSkin()->getAttachment(0, "body"));
         return body && body->image.resolved && body->image.texture;
     }
     void removeResource(const std::string& relativePath) {
@@ -86,7 +89,8 @@ TEST_F(SpineManagerTest, NewAnimBuildsNodesOverSharedData) {
     EXPECT_NE(one->setAnimation(0, "attack", false), nullptr);
     EXPECT_EQ(two->getCurrent(0), nullptr);  // each node plays on its own
     // The page texture came through the engine's texture cache.
-    EXPECT_NE(engine::Director::getInstance()->getTextureCache()->getTextureForKey(engine.resourceRoot() + "anims/enemies.png"),
+    EXPECT_NE(engine::Director::getInstance()->getTextureCache()->getTextureForKey(engine.resourceRoot() +
+                                                                                   "anims/enemies.png"),
               nullptr);
 }
 
@@ -94,7 +98,8 @@ TEST_F(SpineManagerTest, PurgeReadsAtlasAndSkeletonAgain) {
     ASSERT_NE(manager.newAnim("enemy_lumberjack", 1.0f), nullptr);
     // Changed files are only seen after a purge.
     std::string narrower = json;
-    for (auto at = narrower.find("\"width\": 90.0"); at != std::string::npos; at = narrower.find("\"width\": 90.0")) {
+    for (auto at = narrower.find("\"width\": 90.0"); at != std::string::npos;
+         at = narrower.find("\"width\": 90.0")) {
         narrower.replace(at, 13, "\"width\": 70.0");
     }
     engine.writeResource("anims/enemy_lumberjack.json", narrower);

@@ -90,7 +90,8 @@ TEST(SkeletonToolTest, WrittenSkeletonPlaysAsTheTableSays) {
     ASSERT_EQ(vertices.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(vertices[i], expected[i], 1e-4f);
 
-    const auto* body = static_cast<const spine::RegionAttachment*>(skeleton.findSlot("body")->getAttachment());
+    const auto* body =
+        static_cast<const spine::RegionAttachment*>(skeleton.findSlot("body")->getAttachment());
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->image.resolved);
     EXPECT_EQ(body->getDrawRect(), engine::Rect(-45, -80, 90, 160));
@@ -101,9 +102,10 @@ TEST(SkeletonToolTest, LoopsJoinTheirEndsAndSkinsGetTheirOwnImages) {
     testing_support::TestEngine engine;
     Table table;
     std::string error;
-    ASSERT_TRUE(skeleton_tool::parseTable("skeleton hero 60 120\nskin a b\nbone hand 20 60 body\n"
-                                          "animation idle 1.2 loop\nanimation attack 0.4 once\n",
-                                          table, error))
+    ASSERT_TRUE(
+        skeleton_tool::parseTable("skeleton hero 60 120\nskin a b\nbone hand 20 60 body\n"
+                                  "animation idle 1.2 loop\nanimation attack 0.4 once\n",
+                                  table, error))
         << error;
     Loaded hero = load(table.skeletons[0]);
     ASSERT_NE(hero.data, nullptr);
@@ -123,7 +125,8 @@ TEST(SkeletonToolTest, LoopsJoinTheirEndsAndSkinsGetTheirOwnImages) {
     EXPECT_EQ(skeleton.findSlot("body")->getAttachment(), nullptr);
     for (const char* skin : {"a", "b"}) {
         ASSERT_TRUE(skeleton.setSkin(skin));
-        const auto* region = static_cast<const spine::RegionAttachment*>(skeleton.findSlot("body")->getAttachment());
+        const auto* region =
+            static_cast<const spine::RegionAttachment*>(skeleton.findSlot("body")->getAttachment());
         ASSERT_NE(region, nullptr);
         EXPECT_EQ(region->path, std::string(skin) + "/body");
         EXPECT_TRUE(region->image.resolved);
@@ -165,12 +168,14 @@ TEST(SkeletonToolTest, CommittedTestSkeletonsAreWhatTheToolWrites) {
     testing_support::TestEngine engine;
     Table table;
     std::string error;
-    ASSERT_TRUE(skeleton_tool::parseTable(readSource("tests/spine/fixtures/skeletons.table"), table, error)) << error;
+    ASSERT_TRUE(skeleton_tool::parseTable(readSource("tests/spine/fixtures/skeletons.table"), table, error))
+        << error;
     ASSERT_FALSE(table.skeletons.empty());
     for (const skeleton_tool::SkeletonRow& row : table.skeletons) {
         SCOPED_TRACE(row.name);
         // Regenerate with: skeleton_tool tests/spine/fixtures/skeletons.table tests/spine/fixtures
-        EXPECT_EQ(readSource("tests/spine/fixtures/" + row.name + ".json"), skeleton_tool::writeSkeletonJson(row));
+        EXPECT_EQ(readSource("tests/spine/fixtures/" + row.name + ".json"),
+                  skeleton_tool::writeSkeletonJson(row));
         EXPECT_EQ(readSource("tests/spine/fixtures/" + row.name + ".atlas"), skeleton_tool::writeAtlas(row));
         EXPECT_NE(load(row).data, nullptr);
     }
