@@ -8,8 +8,10 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionProgress.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Scene.h"
 #include "tests/support/TestEngine.h"
 
@@ -265,6 +267,27 @@ TEST_F(ActionProperties, ReverseIsNullWhereItHasNoMeaning) {
     EXPECT_NE(dynamic_cast<FadeOut*>(FadeIn::create(1)->reverse()), nullptr);
     EXPECT_NE(dynamic_cast<Hide*>(Show::create()->reverse()), nullptr);
     EXPECT_NE(dynamic_cast<EaseSineOut*>(EaseSineIn::create(MoveBy::create(1, {1, 0}))->reverse()), nullptr);
+}
+
+TEST_F(ActionProperties, ProgressActionsDriveATimerAndSpareOtherNodes) {
+    ProgressTimer* timer = ProgressTimer::create(nullptr);
+    ASSERT_NE(timer, nullptr);
+    engine.scene()->addChild(timer);
+    timer->setPercentage(20);
+    float atTheJoin = -1;
+    timer->runAction(Sequence::create(ProgressTo::create(1, 80), CallFunc::create([&] { atTheJoin = timer->getPercentage(); }),
+                                      ProgressFromTo::create(1, 100, 40)->reverse()));
+    engine.advance(0.5f);
+    EXPECT_NEAR(timer->getPercentage(), 50, 1e-3f);
+    engine.advance(1.0f);
+    EXPECT_EQ(atTheJoin, 80);
+    EXPECT_NEAR(timer->getPercentage(), 70, 1e-3f);
+    engine.advance(0.5f);
+    EXPECT_EQ(timer->getPercentage(), 100);
+
+    node->runAction(Sequence::create(ProgressTo::create(0.5f, 10), MoveBy::create(0.5f, {10, 0})));
+    engine.advance(1.0f);
+    EXPECT_EQ(node->getPositionX(), 110);
 }
 
 TEST_F(ActionProperties, InstantsApplyOnTheirStep) {
