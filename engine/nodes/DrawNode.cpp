@@ -140,19 +140,25 @@ void DrawNode::drawSolidPoly(const Vec2* points, unsigned count, const Color4F& 
     drawPolygon(points, static_cast<int>(count), color, 0.0f, Color4F(0, 0, 0, 0));
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned segments,
-                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color) {
-    if (segments < 3) return;
+DrawNode::Primitive DrawNode::circle(Primitive::Kind kind, const Vec2& center, float radius, float angle,
+                                     unsigned segments, float scaleX, float scaleY) {
     Primitive circle;
-    circle.kind = Primitive::Kind::CIRCLE;
+    circle.kind = kind;
     circle.points = rimPoints(center, radius, angle, segments, scaleX, scaleY);
-    circle.lineColor = color;
-    circle.width = _lineWidth;
     circle.closed = true;
     circle.center = center;
     circle.radius = radius;
-    circle.lineToCenter = drawLineToCenter;
-    _primitives.push_back(std::move(circle));
+    return circle;
+}
+
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned segments,
+                          bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color) {
+    if (segments < 3) return;
+    Primitive outline = circle(Primitive::Kind::CIRCLE, center, radius, angle, segments, scaleX, scaleY);
+    outline.lineColor = color;
+    outline.width = _lineWidth;
+    outline.lineToCenter = drawLineToCenter;
+    _primitives.push_back(std::move(outline));
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned segments,
@@ -163,14 +169,9 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned segments, float scaleX,
                                float scaleY, const Color4F& color) {
     if (segments < 3) return;
-    Primitive circle;
-    circle.kind = Primitive::Kind::SOLID_CIRCLE;
-    circle.points = rimPoints(center, radius, angle, segments, scaleX, scaleY);
-    circle.fillColor = color;
-    circle.closed = true;
-    circle.center = center;
-    circle.radius = radius;
-    _primitives.push_back(std::move(circle));
+    Primitive disc = circle(Primitive::Kind::SOLID_CIRCLE, center, radius, angle, segments, scaleX, scaleY);
+    disc.fillColor = color;
+    _primitives.push_back(std::move(disc));
 }
 
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned segments,

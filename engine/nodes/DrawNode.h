@@ -86,6 +86,8 @@ public:
     DrawNode() = default;
 
 protected:
+    static Primitive circle(Primitive::Kind kind, const Vec2& center, float radius, float angle,
+                            unsigned segments, float scaleX, float scaleY);
     static std::vector<Vec2> rimPoints(const Vec2& center, float radius, float angle, unsigned segments,
                                        float scaleX, float scaleY);
 

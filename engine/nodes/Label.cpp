@@ -22,16 +22,22 @@ Color4B modulate(const Color4B& color, const Color3B& tint, std::uint8_t opacity
 
 // ---- creation
 
+void Label::setUp(LabelType type, const std::string& text, const Size& dimensions, TextHAlignment hAlignment,
+                  TextVAlignment vAlignment, int maxLineWidth) {
+    _type = type;
+    _text = text;
+    _dimensions = dimensions;
+    _hAlignment = hAlignment;
+    _vAlignment = vAlignment;
+    _maxLineWidth = static_cast<float>(std::max(0, maxLineWidth));
+}
+
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     Label* label = create();
     if (!label) return nullptr;
+    label->setUp(LabelType::TTF, text, dimensions, hAlignment, vAlignment, 0);
     label->_ttfConfig = TTFConfig(fontFile, fontSize);
-    label->_type = LabelType::TTF;
-    label->_dimensions = dimensions;
-    label->_hAlignment = hAlignment;
-    label->_vAlignment = vAlignment;
-    label->_text = text;
     label->resolveFont();
     return label;
 }
@@ -40,9 +46,7 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
                             int maxLineWidth) {
     Label* label = create();
     if (!label) return nullptr;
-    label->_hAlignment = hAlignment;
-    label->_maxLineWidth = static_cast<float>(std::max(0, maxLineWidth));
-    label->_text = text;
+    label->setUp(LabelType::TTF, text, Size::ZERO, hAlignment, TextVAlignment::TOP, maxLineWidth);
     label->setTTFConfig(config);
     return label;
 }
@@ -51,11 +55,8 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
                                int maxLineWidth) {
     Label* label = create();
     if (!label) return nullptr;
+    label->setUp(LabelType::BMFONT, text, Size::ZERO, hAlignment, TextVAlignment::TOP, maxLineWidth);
     label->_bmFontFile = fntFile;
-    label->_type = LabelType::BMFONT;
-    label->_hAlignment = hAlignment;
-    label->_maxLineWidth = static_cast<float>(std::max(0, maxLineWidth));
-    label->_text = text;
     label->resolveFont();
     return label;
 }
@@ -65,13 +66,9 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
                                    TextVAlignment vAlignment) {
     Label* label = create();
     if (!label) return nullptr;
+    label->setUp(LabelType::STRING_TEXTURE, text, dimensions, hAlignment, vAlignment, 0);
     label->_systemFontName = fontName;
     if (fontSize > 0.0f) label->_systemFontSize = fontSize;
-    label->_type = LabelType::STRING_TEXTURE;
-    label->_dimensions = dimensions;
-    label->_hAlignment = hAlignment;
-    label->_vAlignment = vAlignment;
-    label->_text = text;
     label->resolveFont();
     return label;
 }

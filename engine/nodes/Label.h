@@ -162,6 +162,9 @@ protected:
         float advance = 0.0f;
     };
 
+    // The fields every create function sets before the font is resolved.
+    void setUp(LabelType type, const std::string& text, const Size& dimensions, TextHAlignment hAlignment,
+               TextVAlignment vAlignment, int maxLineWidth);
     void resolveFont();
     void relayout();
     float effectiveFontSize() const;

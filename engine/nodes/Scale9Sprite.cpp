@@ -131,28 +131,23 @@ float Scale9Sprite::getInsetBottom() const {
     return resolvedInsets().bottom;
 }
 
+void Scale9Sprite::setInset(float Insets::*side, float inset) {
+    Insets insets = resolvedInsets();
+    insets.*side = inset;
+    setInsets(insets);
+}
+
 void Scale9Sprite::setInsetLeft(float inset) {
-    Insets insets = resolvedInsets();
-    insets.left = inset;
-    setInsets(insets);
+    setInset(&Insets::left, inset);
 }
-
 void Scale9Sprite::setInsetTop(float inset) {
-    Insets insets = resolvedInsets();
-    insets.top = inset;
-    setInsets(insets);
+    setInset(&Insets::top, inset);
 }
-
 void Scale9Sprite::setInsetRight(float inset) {
-    Insets insets = resolvedInsets();
-    insets.right = inset;
-    setInsets(insets);
+    setInset(&Insets::right, inset);
 }
-
 void Scale9Sprite::setInsetBottom(float inset) {
-    Insets insets = resolvedInsets();
-    insets.bottom = inset;
-    setInsets(insets);
+    setInset(&Insets::bottom, inset);
 }
 
 // ---- slices

@@ -83,6 +83,7 @@ protected:
     };
     Insets resolvedInsets() const;
     void setInsets(const Insets& insets);
+    void setInset(float Insets::*side, float inset);
     Slice makeSlice(const Rect& picturePart, const Rect& quad) const;
 
     Rect _capInsets;
