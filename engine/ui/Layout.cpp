@@ -36,10 +36,14 @@ void Layout::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     }
     const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     drawBackground(renderer, toWorld);
-    if (_clippingEnabled) renderer->pushClip(corners(toWorld, 0, 0, _contentSize.width, _contentSize.height));
+    if (_clippingEnabled) {
+        ClipRegion clip;
+        clip.polygons.push_back(corners(toWorld, 0, 0, _contentSize.width, _contentSize.height));
+        renderer->pushClipRegion(clip);
+    }
     Widget::visit(renderer, parentToWorld);
     drawOverChildren(renderer, toWorld);
-    if (_clippingEnabled) renderer->popClip();
+    if (_clippingEnabled) renderer->popClipRegion();
 }
 
 void Layout::drawBackground(Renderer* renderer, const AffineTransform& toWorld) {
