@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "core/SoundUtils.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "tests/support/TestEngine.h"
+#include "world/SoundComponent.h"
+#include "world/SoundTargetComponent.h"
+
+using engine::AudioEngine;
+using engine::AudioState;
+using engine::RefPtr;
+
+namespace {
+
+class SoundComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioEngine::reset();
+        SoundUtils::reset();
+        for (const char* name : {"loop", "hit", "die"}) engine.writeResource(SoundComponent::soundFileOf(name), "audio");
+    }
+    void TearDown() override {
+        AudioEngine::reset();
+        SoundUtils::reset();
+    }
+    engine::RecordingAudioBackend& backend() { return *AudioEngine::getRecordingBackend(); }
+    float volumeOf(int id) { return AudioEngine::getVolume(id); }
+    int loneAudio() {
+        const auto playbacks = backend().getPlaybacks();
+        return playbacks.empty() ? -1 : playbacks.back().audioId;
+    }
+    // A node in the running scene at a place of the window, carrying the component.
+    template <class T>
+    T* placed(const engine::Vec2& position) {
+        engine::Node* node = engine::Node::create();
+        node->setPosition(position);
+        engine.scene()->addChild(node);
+        return attachComponent<T>(node);
+    }
+    testing_support::TestEngine engine;
+};
+
+TEST_F(SoundComponentTest, LoopsRunOncePerNameAndStopByName) {
+    RefPtr<SoundComponent> sound(SoundComponent::create());
+    sound->playSound("loop", true);
+    sound->playSound("loop", true);
+    EXPECT_EQ(AudioEngine::getAudioCount(), 1u);
+    sound->stopSound("loop");
+    EXPECT_EQ(AudioEngine::getAudioCount(), 0u);
+    sound->playSound("loop", true);
+    EXPECT_TRUE(sound->isPlayingLoop("loop"));
+
+    sound->setSoundEffect("attack", "hit");
+    sound->setSoundEffect("silent", "");
+    EXPECT_TRUE(sound->playSoundEffect("attack", false));
+    EXPECT_FALSE(sound->playSoundEffect("silent", false));
+    EXPECT_FALSE(sound->playSoundEffect("unknown", false));
+    SoundUtils::setSoundOn(false);
+    EXPECT_FALSE(sound->playSoundEffect("attack", false));
+}
+
+TEST_F(SoundComponentTest, OneShotsAreForgottenWhenTheyFinishOrTheirComponentGoes) {
+    RefPtr<SoundComponent> sound(SoundComponent::create());
+    sound->playSound("hit", false);
+    const int finished = loneAudio();
+    ASSERT_EQ(sound->getOneShotCount(), 1u);
+    backend().finish(finished);
+    engine.tick();
+    EXPECT_EQ(sound->getOneShotCount(), 0u);
+
+    // Destroyed while its one-shot plays: the sound plays on, unowned, and its end finds no owner.
+    sound->playSound("hit", false);
+    const int orphan = loneAudio();
+    sound->playSound("loop", true);
+    const int loop = loneAudio();
+    sound.reset();
+    engine.tick();
+    EXPECT_EQ(AudioEngine::getState(orphan), AudioState::PLAYING);
+    EXPECT_EQ(AudioEngine::getState(loop), AudioState::NONE);
+    backend().finish(orphan);
+    engine.tick();
+}
+
+TEST_F(SoundComponentTest, SoundsPauseWithTheirNodeAndPausedOneShotsStopWithTheComponent) {
+    SoundComponent* sound = placed<SoundComponent>(engine::Vec2());
+    engine.tick();
+    sound->playSound("loop", true);
+    const int loop = loneAudio();
+    sound->playSound("hit", false);
+    const int hit = loneAudio();
+    engine::Node* node = sound->getOwner();
+    node->retain();
+    node->removeFromParent();
+    EXPECT_EQ(AudioEngine::getState(loop), AudioState::PAUSED);
+    EXPECT_EQ(AudioEngine::getState(hit), AudioState::PAUSED);
+    engine.scene()->addChild(node);
+    EXPECT_EQ(AudioEngine::getState(hit), AudioState::PLAYING);
+    node->removeFromParent();
+    node->release();  // the node and its component go while the one-shot is paused
+    engine.tick();
+    EXPECT_EQ(AudioEngine::getState(hit), AudioState::NONE);
+    AudioEngine::resumeAll();
+    EXPECT_EQ(AudioEngine::getAudioCount(), 0u);
+}
+
+TEST_F(SoundComponentTest, VolumeFollowsTheSettingWithinAFrame) {
+    SoundComponent* sound = placed<SoundComponent>(engine::Vec2());
+    sound->playSound("loop", true);
+    const int loop = loneAudio();
+    sound->playSound("hit", false);
+    const int hit = loneAudio();
+    SoundUtils::setSoundOn(false);
+    engine.tick();
+    EXPECT_EQ(volumeOf(loop), 0.0f);
+    EXPECT_EQ(volumeOf(hit), 0.0f);
+}
+
+TEST_F(SoundComponentTest, MapObjectsFadeWithTheirDistanceFromTheWindowCentre) {
+    struct Case {
+        float distance;
+        float volume;
+    };
+    for (const Case& c : {Case{0, 1.0f}, Case{400, 0.75f}, Case{800, 0.5f}, Case{1600, 0.0f}, Case{2500, 0.0f}}) {
+        SoundTargetComponent* sound = placed<SoundTargetComponent>(engine::Vec2(640 + c.distance, 360));
+        sound->setEnableUpdateSoundTarget(true);
+        engine.tick();
+        // A sound starts at the volume of the place, not loud first.
+        sound->playSound("hit", false);
+        const int id = loneAudio();
+        EXPECT_FLOAT_EQ(volumeOf(id), c.volume) << c.distance;
+        sound->getOwner()->setPosition(640, 360);
+        engine.tick();
+        EXPECT_FLOAT_EQ(volumeOf(id), 1.0f) << c.distance;
+    }
+    // Switched off, its sounds follow the setting again.
+    SoundTargetComponent* ground = placed<SoundTargetComponent>(engine::Vec2(640 + 800, 360));
+    ground->setEnableUpdateSoundTarget(false);
+    engine.tick();
+    ground->playSound("loop", true);
+    EXPECT_FLOAT_EQ(volumeOf(loneAudio()), 1.0f);
+    SoundUtils::setSoundOn(false);
+    engine.tick();
+    EXPECT_FLOAT_EQ(volumeOf(loneAudio()), 0.0f);
+}
+
+}  // namespace
