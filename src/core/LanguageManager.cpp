@@ -1,5 +1,6 @@
 #include "core/LanguageManager.h"
 
+#include "engine/nodes/TextLayout.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SAXParser.h"
@@ -65,51 +66,6 @@ bool readResourceFile(const std::string& path, ResourceEntries& reader) {
     return parser.parse(path) && reader.rootIsResources;
 }
 
-// UTF-8 to code points. Invalid bytes become U+FFFD one by one instead of stopping the search: the
-// text comes from the player's keyboard.
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        }
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-                      (code >= 0xD800 && code <= 0xDFFF))) {
-            valid = false;
-        }
-        if (!valid) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(code);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 // Lower case for the scripts of the language names, independent of the process locale: Latin
 // (with its extensions and the Vietnamese letters), Greek and Cyrillic.
 char32_t toLower(char32_t c) {
@@ -137,8 +93,10 @@ char32_t toLower(char32_t c) {
     return c;
 }
 
+// The search text comes from the player's keyboard: bytes that are not UTF-8 become U+FFFD one by one
+// instead of stopping the search.
 std::u32string lowered(const std::string& text) {
-    std::u32string out = decodeUtf8(text);
+    std::u32string out = engine::decodeUtf8(text);
     for (char32_t& c : out) c = toLower(c);
     return out;
 }
