@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "spine/SkeletonAnimation.h"
+#include "world/BaseComponent.h"
+
+// An entity's skeletal animation. A node may carry several skeletons at once; all are children
+// of the node and play the same animations in step, and the selected one is visible and speaks
+// for them: only its animation list answers hasAnimation, and only its events and completions
+// reach the listeners. Track 0 carries the body animation, track 1 the hand overlay.
+class SpineComponent : public BaseComponent {
+public:
+    static constexpr const char* kName = "SpineComponent";
+    static constexpr int kBodyTrack = 0;
+    static constexpr int kHandTrack = 1;
+
+    using EventListener = std::function<void(const std::string& eventName)>;
+    using CompleteListener = std::function<void()>;
+
+    ENGINE_CREATE_FUNC(SpineComponent)
+    SpineComponent();
+    ~SpineComponent() override;
+
+    virtual bool hasAnimation(const std::string& name) const;
+    virtual bool setAnimation(const std::string& name, bool loop, const EventListener& onEvent = {},
+                              const CompleteListener& onComplete = {}, float timeScale = 1.0f, float mix = 0.0f);
+    virtual void clearTrack(int track);
+    virtual bool setTrackAnimation(int track, const std::string& name, bool loop, const EventListener& onEvent,
+                                   const CompleteListener& onComplete, float timeScale, float mix);
+    // Places every skeleton (relative to the owner).
+    virtual void setPosition(const engine::Vec2& position);
+    // Plays on the hand track; it loops only while the body animation loops.
+    virtual bool setHandAnimation(const std::string& name, bool loop, const EventListener& onEvent = {},
+                                  const CompleteListener& onComplete = {});
+    virtual void clearHandTrack();
+    virtual void updateTrack(int track, float timeScale);
+    // A new hidden skeleton from the skeleton cache, at the end (index < 0) or before index.
+    virtual spine::SkeletonAnimation* addSpine(const std::string& name, int index);
+    virtual void selectSpine(int index);
+
+    spine::SkeletonAnimation* getCurrentSpine() const { return _currentSpine.get(); }
+    std::size_t getSpineCount() const { return _spines.size(); }
+    spine::SkeletonAnimation* getSpine(std::size_t index) const {
+        return index < _spines.size() ? _spines[index].get() : nullptr;
+    }
+
+protected:
+    // Listeners installed on the entries: delivered only for the skeleton selected when they fire.
+    void listen(spine::TrackEntry* entry, spine::SkeletonAnimation* skeleton, const EventListener& onEvent,
+                const CompleteListener& onComplete);
+
+    engine::RefPtr<spine::SkeletonAnimation> _currentSpine;
+    std::vector<engine::RefPtr<spine::SkeletonAnimation>> _spines;
+
+private:
+    // Lets an entry's listener find out whether this component still exists.
+    std::shared_ptr<SpineComponent*> _self;
+};

@@ -1,0 +1,124 @@
+#include "world/StateComponent.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/nodes/Node.h"
+#include "world/SpineComponent.h"
+
+StateComponent::StateComponent() : _self(std::make_shared<StateComponent*>(this)) {}
+
+StateComponent::~StateComponent() { *_self = nullptr; }
+
+void StateComponent::lazyInit() {
+    _spine = getComponent<SpineComponent>(SpineComponent::kName);
+    if (_spine) _spine->initComponent();
+}
+
+void StateComponent::setState(int state) {
+    if (state == _state || isDead()) return;
+    setNewState(state);
+}
+
+void StateComponent::setNewState(int state) {
+    // 1. Record the change.
+    _previousState = _state;
+    _state = state;
+    // 2. Removed: the node goes at once.
+    if (state == State::Removed) {
+        if (_owner) _owner->removeFromParent();
+        return;
+    }
+    // 3. A state without an entry is recorded, nothing is played.
+    auto found = _stateInfos.find(state);
+    if (found == _stateInfos.end()) return;
+    // 4. The cross-fade from the previous state.
+    const StateInfo info = found->second;
+    float mix = 0.0f;
+    for (const MixInfo& candidate : info.mixes) {
+        if (candidate.fromState == _previousState) {
+            mix = candidate.duration;
+            break;
+        }
+    }
+    // 5. and 6. Play it; its end may lead on.
+    const std::string name = getAnimationName(state);
+    if (_spine && _spine->hasAnimation(name)) {
+        const bool loop = info.loop;
+        const int next = info.nextState;
+        // The skeleton may outlive this component; its callables find out through the token.
+        std::weak_ptr<StateComponent*> self = _self;
+        _spine->setAnimation(
+            name, loop,
+            [self](const std::string& event) {
+                if (auto alive = self.lock(); alive && *alive) (*alive)->onEvent(event);
+            },
+            [self, loop, next] {
+                if (auto alive = self.lock(); alive && *alive) (*alive)->onAnimationCompleted(loop, next);
+            },
+            info.timeScale, mix);
+        return;
+    }
+    // 7. Nothing to play: an entity meant to end after it ends now.
+    if (info.nextState == State::Removed && _state != State::Removed) {
+        _state = State::Removed;
+        removeByAction();
+    }
+}
+
+void StateComponent::onAnimationCompleted(bool loop, int next) {
+    onEndAnimation();
+    if (loop || next == State::None) return;
+    if (next == State::Removed) {
+        if (_state != State::Removed) {
+            _state = State::Removed;
+            removeByAction();
+        }
+        return;
+    }
+    setState(next);
+}
+
+void StateComponent::removeByAction() {
+    if (_owner) _owner->runAction(engine::RemoveSelf::create());
+}
+
+void StateComponent::setStateInfo(int state, const StateInfo& info) { _stateInfos[state] = info; }
+
+void StateComponent::replaceStateInfo(int state, const StateInfo& info) {
+    setStateInfo(state, info);
+    if (state == _state) {
+        _state = State::None;
+        setState(state);
+    }
+}
+
+void StateComponent::removeStateInfo(int state) { _stateInfos.erase(state); }
+
+StateInfo StateComponent::getStateInfo(int state) const {
+    auto it = _stateInfos.find(state);
+    return it == _stateInfos.end() ? StateInfo() : it->second;
+}
+
+std::string StateComponent::getAnimationName(int state) const {
+    auto it = _stateInfos.find(state);
+    return it == _stateInfos.end() ? std::string() : it->second.animationName;
+}
+
+void StateComponent::setEventListener(const std::function<void(const std::string&)>& listener) {
+    _eventListener = listener;
+}
+
+bool StateComponent::isDead() const {
+    return _state == State::Die || _state == State::Die2 || _state == State::Die3 || _state == State::Removed;
+}
+
+bool StateComponent::isDisable() const { return _state == State::Removed || _state == State::Stun; }
+
+bool StateComponent::isCastSKill() const { return _state == State::Removed || _state == State::CastSkill; }
+
+void StateComponent::onEvent(const std::string& name) {
+    if (_eventListener) _eventListener(name);
+}
+
+void StateComponent::onEndAnimation() {
+    if (_endAnimationListener) _endAnimationListener(_state);
+}
