@@ -1,0 +1,3 @@
+#include "enemies/EnemyConfig.h"
+
+void EnemyConfig::initConfig() {}
