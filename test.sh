@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test.
-# A second build with AddressSanitizer and UndefinedBehaviorSanitizer runs the same tests again.
+# A second build with AddressSanitizer and UndefinedBehaviorSanitizer runs the same tests again,
+# then the map reader is fuzzed for a minute.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,5 +21,9 @@ run_suite() {
 # explicitly: a build folder configured by hand may have them switched off in its cache.
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVATH_BUILD_BENCH=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVATH_SANITIZE=ON -DSORVATH_BUILD_BENCH=OFF
+
+# Map files come from outside (downloaded test maps): a minute of coverage-guided fuzzing of the
+# map reader, failing on any crash or sanitizer report.
+tools/fuzz/run.sh 60
 
 echo "All tests passed."
