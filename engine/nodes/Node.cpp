@@ -157,6 +157,14 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
+std::vector<Node*> Node::getChildrenByTag(int tag) const {
+    std::vector<Node*> found;
+    for (Node* child : getChildren()) {
+        if (child->_tag == tag) found.push_back(child);
+    }
+    return found;
+}
+
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : getChildren()) {
         if (child->_name == name) return child;

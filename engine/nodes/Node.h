@@ -49,7 +49,10 @@ public:
     // Ordered by local z, then by the order in which they were added.
     const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return _children.size(); }
+    // The first child with the tag.
     Node* getChildByTag(int tag) const;
+    // Every child with the tag, in child order (map objects share tags).
+    std::vector<Node*> getChildrenByTag(int tag) const;
     // Direct children only.
     Node* getChildByName(const std::string& name) const;
     template <class T>
