@@ -58,6 +58,8 @@ public:
     // The lowest stacked screen whose node name is exactly the name; null when none.
     BaseLayer* getLayerByName(const std::string& name) const;
     std::size_t getLayerCount() const { return _stack.size(); }
+    // Bottom first.
+    const std::vector<engine::RefPtr<BaseLayer>>& getLayers() const { return _stack; }
     bool contains(const BaseLayer* screen) const;
 
     // Forgets the scene and every screen without touching either (tests, whose engine and scene
