@@ -6,6 +6,9 @@
 
 namespace {
 
+using ui_tests::ScreenTest;
+using ui_tests::TestScreen;
+
 class BaseButtonTest : public ScreenTest {
 protected:
     BaseButtonTest() {

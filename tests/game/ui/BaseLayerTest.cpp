@@ -16,6 +16,9 @@
 
 namespace {
 
+using ui_tests::ScreenTest;
+using ui_tests::TestScreen;
+
 // A screen with a close button in the middle of the window and a way to see clicks below.
 constexpr const char* kScenes = R"([
     {"name": "WithClose", "elements": [{"type": 1, "name": "btnClose", "pos": [600, 320]}]},

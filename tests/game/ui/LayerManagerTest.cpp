@@ -11,6 +11,9 @@ using sdk::java::AdKind;
 
 namespace {
 
+using ui_tests::ScreenTest;
+using ui_tests::TestScreen;
+
 // Holds the change until the test lets the animation end.
 class HeldTransition : public Transition {
 public:

@@ -15,6 +15,10 @@
 #include "src/ui/UIManager.h"
 #include "tests/game/services/ServicesFixture.h"
 
+// The screen-side fixtures keep to their own namespace: other suites of the same test program have
+// fixtures of their own with the same plain names.
+namespace ui_tests {
+
 // A screen whose answers a test chooses, counting what happens to it.
 class TestScreen : public BaseLayer {
 public:
@@ -129,3 +133,5 @@ protected:
 
     LayerManager* stack = LayerManager::getInstance();
 };
+
+}  // namespace ui_tests

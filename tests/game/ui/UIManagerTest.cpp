@@ -18,6 +18,9 @@
 
 namespace {
 
+using ui_tests::ScreenTest;
+using ui_tests::TestScreen;
+
 class UIManagerTest : public ScreenTest {
 protected:
     UIManagerTest() { writeImage("bg"); }
