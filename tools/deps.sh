@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   tiled  # the map editor: its example maps are read by the map reader's tests
+  # The desktop host (built and smoke-tested with the rest): window, images, fonts, sound.
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   "$@"
 )
 
