@@ -16,7 +16,9 @@ std::string TutorialManager::settingKey(int id) {
     return key;
 }
 
-void TutorialManager::addNewTutorialHandler(int id, Factory factory) { _factories.emplace(id, std::move(factory)); }
+void TutorialManager::addNewTutorialHandler(int id, Factory factory) {
+    _factories.emplace(id, std::move(factory));
+}
 
 void TutorialManager::addTutorialObjectCreatedHandler(int id, Handler handler) {
     _createdHandlers[id] = std::move(handler);

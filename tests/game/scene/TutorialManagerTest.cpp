@@ -56,8 +56,14 @@ TEST_F(TutorialManagerTest, OnlyIdsWithAFactoryMakeAStagePending) {
 
 TEST_F(TutorialManagerTest, FirstFactoryStaysAndLastCreatedHandlerWins) {
     int firstFactory = 0, secondFactory = 0, firstHandler = 0, secondHandler = 0;
-    manager.addNewTutorialHandler(1, [&] { ++firstFactory; return nullptr; });
-    manager.addNewTutorialHandler(1, [&] { ++secondFactory; return nullptr; });
+    manager.addNewTutorialHandler(1, [&] {
+        ++firstFactory;
+        return nullptr;
+    });
+    manager.addNewTutorialHandler(1, [&] {
+        ++secondFactory;
+        return nullptr;
+    });
     manager.addTutorialObjectCreatedHandler(2, [&] { ++firstHandler; });
     manager.addTutorialObjectCreatedHandler(2, [&] { ++secondHandler; });
 
