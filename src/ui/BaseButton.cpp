@@ -4,7 +4,7 @@
 #include "engine/nodes/Creation.h"
 #include "engine/nodes/Scene.h"
 #include "src/core/SoundUtils.h"
-#include "src/ui/ProgressionSeam.h"
+#include "src/progression/Commons.h"
 
 BaseButton* BaseButton::create(const std::string& normalImage, const std::string& pressedImage,
                                const std::string& disabledImage, engine::ui::TextureResType type) {
@@ -33,7 +33,7 @@ void BaseButton::releaseUpEvent() {
     engine::RefPtr<BaseButton> self(this);
     // 1. The lock drops every release of a button that does not ignore it; so does a button that
     //    cannot be pressed.
-    if (!ProgressionSeam::getEnableButton() && !ignoreClickLock) return;
+    if (!Commons::getEnableButton() && !ignoreClickLock) return;
     if (!isVisible() || !isEnabled()) return;
     // 2. Lock, sound, click.
     takeClickLock();
@@ -51,19 +51,19 @@ void BaseButton::releaseUpEvent() {
 void BaseButton::takeClickLock() {
     // A lock-ignoring button without press feedback (zoom 0) is one the player holds or taps
     // rapidly, such as a HUD control: it must not lock every other button.
-    if (!ignoreClickLock || getZoomScale() > 0.0f) ProgressionSeam::setEnableButton(false);
+    if (!ignoreClickLock || getZoomScale() > 0.0f) Commons::setEnableButton(false);
 }
 
 void BaseButton::scheduleUnlock() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
     if (!scene) {
-        ProgressionSeam::setEnableButton(true);
+        Commons::setEnableButton(true);
         return;
     }
     scene->scheduleOnce(
         [](float) {
-            if (!ProgressionSeam::getEnableButton()) ProgressionSeam::setEnableButton(true);
+            if (!Commons::getEnableButton()) Commons::setEnableButton(true);
         },
         kClickLockSeconds, kUnlockKey);
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/Widget.h"
 #include "src/core/Utils.h"
+#include "src/progression/QuestManager.h"
 #include "src/services/FireUtils.h"
 #include "src/ui/DayRollover.h"
 #include "src/ui/LayerManager.h"
@@ -118,8 +119,9 @@ void BaseLayer::update(float dt) {
 
 void BaseLayer::startNewDay() {
     DayRollover::storeNewDay(Utils::getDayPlay(), Utils::getYearPlay());
-    ProgressionSeam::resetOnlineQuest();
-    ProgressionSeam::resetDailyQuest();
+    QuestManager* quests = QuestManager::getInstance();
+    quests->resetOnlineQuest();
+    quests->resetDailyQuest();
     if (!isUseWaitingLayer()) return;
     LayerManager::getInstance()->pushLayer(ProgressionSeam::createWaitingLayer(kWaitingLayerSeconds), true);
 }
@@ -134,6 +136,6 @@ void BaseLayer::countOnlineTime(float dt) {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     const float remaining = settings.getFloatForKey(DayRollover::kOnlineTimeSetting, 0.0f);
     if (remaining <= 0.0f) return;
-    ProgressionSeam::onlineCountDown(kCountedSecond);
+    QuestManager::getInstance()->onlineCountDown(kCountedSecond);
     settings.setFloatForKey(DayRollover::kOnlineTimeSetting, std::max(remaining - kCountedSecond, 0.0f));
 }

@@ -1,27 +1,10 @@
 #include "src/ui/ProgressionSeam.h"
 
-namespace {
-bool enableButton = true;
-}  // namespace
-
-bool ProgressionSeam::getEnableButton() { return enableButton; }
-void ProgressionSeam::setEnableButton(bool enabled) { enableButton = enabled; }
+#include "src/progression/Commons.h"
 
 ProgressionSeam::Handlers& ProgressionSeam::handlers() {
     static Handlers installed;
     return installed;
-}
-
-void ProgressionSeam::resetOnlineQuest() {
-    if (handlers().resetOnlineQuest) handlers().resetOnlineQuest();
-}
-
-void ProgressionSeam::resetDailyQuest() {
-    if (handlers().resetDailyQuest) handlers().resetDailyQuest();
-}
-
-void ProgressionSeam::onlineCountDown(float seconds) {
-    if (handlers().onlineCountDown) handlers().onlineCountDown(seconds);
 }
 
 BaseLayer* ProgressionSeam::createWaitingLayer(float seconds) {
@@ -29,6 +12,8 @@ BaseLayer* ProgressionSeam::createWaitingLayer(float seconds) {
 }
 
 void ProgressionSeam::resetForTesting() {
-    enableButton = true;
     handlers() = Handlers{};
+    // A test that ends inside the lock would leave it held for the next: its unlock timer goes with
+    // the engine.
+    Commons::setEnableButton(true);
 }

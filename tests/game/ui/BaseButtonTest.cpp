@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Scene.h"
+#include "src/progression/Commons.h"
 #include "tests/game/ui/ScreenFixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(BaseButtonTest, ASecondTapWithinTheLockDoesNothingOnAnyButton) {
     EXPECT_EQ(playCount("btn_click.mp3"), 1) << "a locked release plays no sound either";
 
     engine.advance(0.1f);  // 0.3 s after the first click
-    EXPECT_TRUE(ProgressionSeam::getEnableButton());
+    EXPECT_TRUE(Commons::getEnableButton());
     engine.tap(centreOf({400, 100}));
     EXPECT_EQ(secondClicks, 1);
 }
@@ -60,15 +61,15 @@ TEST_F(BaseButtonTest, LockIgnoringButtonsWorkDuringTheLockAndLockOthersOnlyWith
         hud->ignoreClickLock = true;
         hud->setZoomScale(c.zoom);
 
-        ProgressionSeam::setEnableButton(false);
+        Commons::setEnableButton(false);
         engine.tap(centreOf({100, 100}));
         EXPECT_EQ(hudClicks, 1) << "works while the lock is held";
 
         engine.advance(0.3f);
-        ASSERT_TRUE(ProgressionSeam::getEnableButton()) << "the unlock runs for every accepted release";
+        ASSERT_TRUE(Commons::getEnableButton()) << "the unlock runs for every accepted release";
         engine.tap(centreOf({100, 100}));
         EXPECT_EQ(hudClicks, 2);
-        EXPECT_EQ(ProgressionSeam::getEnableButton(), !c.locksOthers);
+        EXPECT_EQ(Commons::getEnableButton(), !c.locksOthers);
         hud->removeFromParent();
         engine.advance(0.3f);
     }
@@ -96,7 +97,7 @@ TEST_F(BaseButtonTest, AnUnpressableButtonTakesNoLockAndASilentOneStillLocks) {
     button->setEnabled(false);
     button->releaseUpEvent();
     EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(ProgressionSeam::getEnableButton());
+    EXPECT_TRUE(Commons::getEnableButton());
     EXPECT_EQ(playCount("btn_click.mp3"), 0);
 
     button->setEnabled(true);
@@ -104,7 +105,7 @@ TEST_F(BaseButtonTest, AnUnpressableButtonTakesNoLockAndASilentOneStillLocks) {
     engine.tap(centreOf({100, 100}));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(playCount("btn_click.mp3"), 0);
-    EXPECT_FALSE(ProgressionSeam::getEnableButton());
+    EXPECT_FALSE(Commons::getEnableButton());
 
     button->playClickSound = true;
     button->clickSound = "btn_shop.mp3";
@@ -146,9 +147,9 @@ TEST_F(BaseButtonTest, AClickThatRemovesItsOwnScreenStillUnlocks) {
     });
     button->releaseUpEvent();
     EXPECT_TRUE(screenFreed);
-    EXPECT_FALSE(ProgressionSeam::getEnableButton());
+    EXPECT_FALSE(Commons::getEnableButton());
     engine.advance(0.3f);
-    EXPECT_TRUE(ProgressionSeam::getEnableButton());
+    EXPECT_TRUE(Commons::getEnableButton());
 }
 
 TEST_F(BaseButtonTest, AButtonWithAMissingImageIsNotMade) {

@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "src/core/SaveManager.h"
 #include "src/core/Utils.h"
+#include "src/progression/Commons.h"
+#include "src/progression/QuestManager.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/DayRollover.h"
 #include "tests/game/ui/ScreenFixture.h"
@@ -158,7 +160,7 @@ TEST_F(BaseLayerTest, BackKeyGoesToTheTopScreenAndOnlyFallsThroughWhenNotConsume
     EXPECT_EQ(withoutClose->backPresses, 1) << "a consumed key stops at the top screen";
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"Main", "Info"}));
     EXPECT_EQ(playCount("btn_click.mp3"), 1) << "the back key presses the game button like a tap";
-    EXPECT_FALSE(ProgressionSeam::getEnableButton());
+    EXPECT_FALSE(Commons::getEnableButton());
 }
 
 TEST_F(BaseLayerTest, BackKeyIgnoresAnUnusableCloseButtonAndIsSwallowedWhileCovered) {
@@ -208,10 +210,14 @@ TEST_F(BaseLayerTest, RemoteSwitchMovesTheCloseButtonToTheTopRightCorner) {
 class OnlineTimeTest : public BaseLayerTest {
 protected:
     OnlineTimeTest() {
-        ProgressionSeam::handlers().onlineCountDown = [this](float seconds) { countDowns.push_back(seconds); };
+        QuestInfo quest;
+        quest.time = 600;
+        quest.remainingTime = 600.0f;
+        QuestManager::getInstance()->onlineQuests = {quest};
     }
     static float storedTime() { return settings().getFloatForKey(DayRollover::kOnlineTimeSetting, -1.0f); }
-    std::vector<float> countDowns;
+    // Seconds the quest book's online chain was counted down by.
+    static float countedSeconds() { return 600.0f - QuestManager::getInstance()->onlineQuests.front().remainingTime; }
 };
 
 TEST_F(OnlineTimeTest, ASecondIsCountedWhenTheCounterReachesOneAndTheRestIsDropped) {
@@ -222,14 +228,14 @@ TEST_F(OnlineTimeTest, ASecondIsCountedWhenTheCounterReachesOneAndTheRestIsDropp
         for (float dt : frames) engine.tick(dt);
     };
     play({0.25f, 0.25f, 0.25f, 0.125f});
-    EXPECT_TRUE(countDowns.empty());
+    EXPECT_FLOAT_EQ(countedSeconds(), 0.0f);
     play({0.25f});  // 1.125: one second, and the counter starts again from 0
-    EXPECT_EQ(countDowns, (std::vector<float>{1.0f}));
+    EXPECT_FLOAT_EQ(countedSeconds(), 1.0f);
     EXPECT_FLOAT_EQ(storedTime(), 9.0f);
     play({0.25f, 0.25f, 0.25f, 0.125f});
-    EXPECT_EQ(countDowns.size(), 1u) << "the 0.125 above the second was not carried over";
+    EXPECT_FLOAT_EQ(countedSeconds(), 1.0f) << "the 0.125 above the second was not carried over";
     play({0.125f});
-    EXPECT_EQ(countDowns.size(), 2u);
+    EXPECT_FLOAT_EQ(countedSeconds(), 2.0f);
     EXPECT_FLOAT_EQ(storedTime(), 8.0f);
 }
 
@@ -237,12 +243,12 @@ TEST_F(OnlineTimeTest, TheLastFractionOfASecondEndsAtZeroAndNothingRunsAfter) {
     settings().setFloatForKey(DayRollover::kOnlineTimeSetting, 0.5f);
     stack->setLayer(screen("Main"));
     engine.advance(3.0f, 0.25f);
-    EXPECT_EQ(countDowns, (std::vector<float>{1.0f}));
+    EXPECT_FLOAT_EQ(countedSeconds(), 1.0f) << "the quest book counts a whole second";
     EXPECT_FLOAT_EQ(storedTime(), 0.0f);
 
     settings().deleteValueForKey(DayRollover::kOnlineTimeSetting);
     engine.advance(2.0f, 0.25f);
-    EXPECT_EQ(countDowns.size(), 1u);
+    EXPECT_FLOAT_EQ(countedSeconds(), 1.0f);
     EXPECT_FALSE(settings().hasKey(DayRollover::kOnlineTimeSetting)) << "no quest running: nothing is written";
 }
 
@@ -256,7 +262,7 @@ TEST_F(OnlineTimeTest, ScreensRunningTogetherCountEachSecondOnce) {
     popup->addChild(screen("ClaimEffectLayer", true));
     engine.advance(3.0f, 0.25f);
     EXPECT_EQ(main->updates, 12) << "the covered screen keeps running";
-    EXPECT_EQ(countDowns.size(), 3u);
+    EXPECT_FLOAT_EQ(countedSeconds(), 3.0f);
     EXPECT_FLOAT_EQ(storedTime(), 97.0f);
 }
 
@@ -265,8 +271,12 @@ TEST_F(OnlineTimeTest, ScreensRunningTogetherCountEachSecondOnce) {
 class NewDayTest : public OnlineTimeTest {
 protected:
     NewDayTest() {
-        ProgressionSeam::handlers().resetOnlineQuest = [this] { questCalls.push_back("online"); };
-        ProgressionSeam::handlers().resetDailyQuest = [this] { questCalls.push_back("daily"); };
+        // Yesterday's quests: the online chain half played, no daily draw left.
+        engine.writeResource(QuestManager::kConfigFile, R"({"online_quest": [{"type": 0, "time": 900}]})");
+        QuestInfo daily;
+        daily.type = int(QuestTargetType::KILL);
+        daily.quantity = 5;
+        QuestManager::getInstance()->dailyPool = {daily};
         ProgressionSeam::handlers().createWaitingLayer = [this](float seconds) -> BaseLayer* {
             waitingSeconds = seconds;
             return screen("Waiting", true);
@@ -278,7 +288,6 @@ protected:
         SaveManager::getInstance()->setString(SaveKey::WATCH_ADS_REWARDS, "[1]");
         SaveManager::getInstance()->setString(SaveKey::ONLINE_TIME_QUEST, "[2]");
     }
-    std::vector<std::string> questCalls;
     float waitingSeconds = 0.0f;
 };
 
@@ -292,9 +301,17 @@ TEST_F(NewDayTest, TheFirstScreenToSeeANewDayClearsTheDaysStateOnce) {
     EXPECT_EQ(settings().getIntegerForKey(DayRollover::kYearSetting, -1), Utils::getYearPlay());
     EXPECT_EQ(settings().getIntegerForKey(DayRollover::kImmortalTakenSetting, -1), 0);
     EXPECT_EQ(SaveManager::getInstance()->getString(SaveKey::WATCH_ADS_REWARDS, "x"), "");
-    EXPECT_EQ(SaveManager::getInstance()->getString(SaveKey::ONLINE_TIME_QUEST, "x"), "");
+    EXPECT_NE(SaveManager::getInstance()->getString(SaveKey::ONLINE_TIME_QUEST, "x"), "[2]")
+        << "yesterday's online progress is gone";
     EXPECT_FLOAT_EQ(storedTime(), 0.0f);
-    EXPECT_EQ(questCalls, (std::vector<std::string>{"online", "daily"})) << "once, whatever the screens";
+    QuestManager* quests = QuestManager::getInstance();
+    ASSERT_EQ(quests->onlineQuests.size(), 1u) << "the online chain read again";
+    EXPECT_FLOAT_EQ(quests->onlineQuests[0].remainingTime, 900.0f);
+    EXPECT_EQ(quests->dailyQuests.size(), 1u) << "the day's quests drawn";
+
+    quests->dailyQuests.clear();
+    engine.tick();
+    EXPECT_TRUE(quests->dailyQuests.empty()) << "once, whatever the screens";
     EXPECT_EQ(stack->getLayerByName("Waiting"), nullptr) << "these screens do not ask for the overlay";
 }
 

@@ -7,8 +7,10 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/RecordingAudioBackend.h"
+#include "src/core/JSONParser.h"
 #include "src/core/LanguageManager.h"
 #include "src/core/SoundUtils.h"
+#include "src/progression/QuestManager.h"
 #include "src/ui/BaseLayer.h"
 #include "src/ui/LayerManager.h"
 #include "src/ui/ProgressionSeam.h"
@@ -89,8 +91,8 @@ public:
 };
 
 // The services fixture with the screen side on top: the stack bound to the test's scene, the
-// screen descriptions, the click lock and the quest hooks back at their start, a recording audio
-// backend and fresh localisation.
+// screen descriptions, the click lock and the waiting-overlay hook back at their start, a recording
+// audio backend, fresh localisation and an empty quest book.
 class ScreenTest : public ServicesTest {
 protected:
     ScreenTest() {
@@ -106,6 +108,8 @@ protected:
         engine::AudioEngine::reset();
         SoundUtils::reset();
         LanguageManager::destroyInstance();
+        QuestManager::destroyInstance();
+        JSONParser::clearFileCache();
     }
 
     // Replaces the screen descriptions with the given file content.
