@@ -1,6 +1,7 @@
 #include "SdlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -54,6 +55,24 @@ SDL_Color placeholderColour(const std::string& name, Uint8 alpha) {
     const std::uint32_t hash = nameHash(name);
     auto channel = [&](int shift) { return static_cast<Uint8>(90 + ((hash >> shift) & 0xff) * 120 / 255); };
     return {channel(0), channel(8), channel(16), alpha};
+}
+
+// Bottom left, bottom right, top right, top left.
+std::array<Vec2, 4> cornersOf(const Rect& r) {
+    return {r.origin, Vec2(r.origin.x + r.size.width, r.origin.y),
+            Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height), Vec2(r.origin.x, r.origin.y + r.size.height)};
+}
+
+// The smallest pixel rectangle holding the points.
+SDL_FRect boundsOf(const std::vector<SDL_FPoint>& points) {
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const SDL_FPoint& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 std::string baseName(const std::string& path) {
@@ -238,17 +257,12 @@ void SdlRenderer::drawTriangles(const engine::TexturedTriangles& triangles) {
 void SdlRenderer::pushClip(const std::vector<Vec2>& polygon) {
     std::optional<SDL_Rect> clip = _clips.empty() ? std::nullopt : _clips.back();
     if (!polygon.empty()) {
-        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (const Vec2& p : polygon) {
-            const SDL_FPoint pixel = toPixels(p);
-            left = std::min(left, pixel.x);
-            right = std::max(right, pixel.x);
-            top = std::min(top, pixel.y);
-            bottom = std::max(bottom, pixel.y);
-        }
-        SDL_Rect box{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
-        box.w = std::max(0, static_cast<int>(std::ceil(right)) - box.x);
-        box.h = std::max(0, static_cast<int>(std::ceil(bottom)) - box.y);
+        std::vector<SDL_FPoint> pixels;
+        for (const Vec2& p : polygon) pixels.push_back(toPixels(p));
+        const SDL_FRect bounds = boundsOf(pixels);
+        SDL_Rect box{static_cast<int>(std::floor(bounds.x)), static_cast<int>(std::floor(bounds.y)), 0, 0};
+        box.w = std::max(0, static_cast<int>(std::ceil(bounds.x + bounds.w)) - box.x);
+        box.h = std::max(0, static_cast<int>(std::ceil(bounds.y + bounds.h)) - box.y);
         SDL_Rect inside = box;
         if (clip && !SDL_IntersectRect(&*clip, &box, &inside)) inside = {clip->x, clip->y, 0, 0};
         // SDL reads an empty clip rectangle as none: a clip that keeps nothing is kept as one pixel
@@ -299,10 +313,7 @@ void SdlRenderer::paintQuad(const engine::TexturedQuad& quad) {
         std::swap(uv[0], uv[3]);
         std::swap(uv[1], uv[2]);
     }
-    const Rect& q = quad.quad;
-    const Vec2 corners[4] = {q.origin, Vec2(q.origin.x + q.size.width, q.origin.y),
-                             Vec2(q.origin.x + q.size.width, q.origin.y + q.size.height),
-                             Vec2(q.origin.x, q.origin.y + q.size.height)};
+    const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     const SDL_Color color = toSdl(quad.color);
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = vertex(toPixels(quad.nodeToWorld.apply(corners[i])), color, uv[i].x, uv[i].y);
@@ -313,10 +324,7 @@ void SdlRenderer::paintQuad(const engine::TexturedQuad& quad) {
 
 void SdlRenderer::paintPlaceholder(const engine::TexturedQuad& quad) {
     ++_placeholdersDrawn;
-    const Rect& q = quad.quad;
-    const Vec2 corners[4] = {q.origin, Vec2(q.origin.x + q.size.width, q.origin.y),
-                             Vec2(q.origin.x + q.size.width, q.origin.y + q.size.height),
-                             Vec2(q.origin.x, q.origin.y + q.size.height)};
+    const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     std::vector<SDL_FPoint> pixels;
     for (const Vec2& corner : corners) pixels.push_back(toPixels(quad.nodeToWorld.apply(corner)));
     const std::string name = quad.placeholderLabel.empty() ? "missing image" : baseName(quad.placeholderLabel);
@@ -329,15 +337,7 @@ void SdlRenderer::paintPlaceholder(const engine::TexturedQuad& quad) {
     paintLine(pixels[0], pixels[2], 1.0f, ink);
     paintLine(pixels[1], pixels[3], 1.0f, ink);
 
-    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const SDL_FPoint& p : pixels) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    paintLabel(name, {left, top, right - left, bottom - top},
-               {255, 255, 255, static_cast<Uint8>(quad.color.a)});
+    paintLabel(name, boundsOf(pixels), {255, 255, 255, static_cast<Uint8>(quad.color.a)});
 }
 
 void SdlRenderer::paintLabel(const std::string& text, const SDL_FRect& box, SDL_Color color) {
@@ -383,9 +383,7 @@ void SdlRenderer::paintLine(SDL_FPoint from, SDL_FPoint to, float pixels, SDL_Co
 
 void SdlRenderer::paintTexture(SDL_Texture* texture, const Rect& rect, const AffineTransform& toPixels,
                                SDL_Color color) {
-    const Vec2 corners[4] = {rect.origin, Vec2(rect.origin.x + rect.size.width, rect.origin.y),
-                             Vec2(rect.origin.x + rect.size.width, rect.origin.y + rect.size.height),
-                             Vec2(rect.origin.x, rect.origin.y + rect.size.height)};
+    const std::array<Vec2, 4> corners = cornersOf(rect);
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {

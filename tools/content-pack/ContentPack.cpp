@@ -177,27 +177,27 @@ bool ContentPack::linkCommittedFiles(std::vector<std::string>& messages) {
     return true;
 }
 
-bool ContentPack::readManifest(const char* relative, std::string& text, std::vector<std::string>& messages) const {
-    text.clear();
+template <typename Entry>
+bool ContentPack::readManifest(const char* relative,
+                               bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
+                               std::vector<Entry>& entries, std::vector<std::string>& messages) const {
     const fs::path path = _source / relative;
+    std::string text, error;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    if (!readFile(path, text)) {
+    if (fs::exists(path, ec) && !readFile(path, text)) {
         messages.push_back(path.string() + ": cannot be read");
+        return false;
+    }
+    if (!parse(text, entries, error)) {
+        messages.push_back(path.string() + ": " + error);
         return false;
     }
     return true;
 }
 
 bool ContentPack::makeImages(std::vector<std::string>& messages) {
-    std::string text;
-    if (!readManifest(kImageManifest, text, messages)) return false;
     std::vector<ImageEntry> entries;
-    std::string error;
-    if (!parseImageManifest(text, entries, error)) {
-        messages.push_back((_source / kImageManifest).string() + ": " + error);
-        return false;
-    }
+    if (!readManifest(kImageManifest, parseImageManifest, entries, messages)) return false;
     std::error_code ec;
     for (const ImageEntry& entry : entries) {
         const fs::path relative = fs::path("images") / entry.name;
@@ -221,14 +221,8 @@ bool ContentPack::makeImages(std::vector<std::string>& messages) {
 }
 
 bool ContentPack::provideFonts(std::vector<std::string>& messages) {
-    std::string text;
-    if (!readManifest(kFontManifest, text, messages)) return false;
     std::vector<FontEntry> entries;
-    std::string error;
-    if (!parseFontManifest(text, entries, error)) {
-        messages.push_back((_source / kFontManifest).string() + ": " + error);
-        return false;
-    }
+    if (!readManifest(kFontManifest, parseFontManifest, entries, messages)) return false;
     std::error_code ec;
     for (const FontEntry& entry : entries) {
         const fs::path relative = fs::path("fonts") / entry.name;

@@ -42,7 +42,10 @@ private:
     bool makeBitmapFont(const FontEntry& entry, const std::filesystem::path& fontFile,
                         std::vector<std::string>& messages);
     void removeStaleMadeFiles();
-    bool readManifest(const char* relative, std::string& text, std::vector<std::string>& messages) const;
+    // A missing manifest lists nothing; an unreadable or broken one fails.
+    template <typename Entry>
+    bool readManifest(const char* relative, bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
+                      std::vector<Entry>& entries, std::vector<std::string>& messages) const;
     void remember(const std::filesystem::path& made) { _made.push_back(made); }
 
     std::filesystem::path _source;

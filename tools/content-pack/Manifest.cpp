@@ -41,6 +41,19 @@ bool forEachEntryLine(const std::string& text, std::string& error, Visit visit) 
     return true;
 }
 
+// A name that stays in its folder and is listed once.
+bool checkName(const std::string& name, const char* folder, std::set<std::string>& seen, std::string& why) {
+    if (!isSafeRelativeName(name)) {
+        why = "the name \"" + name + "\" must stay inside " + folder;
+        return false;
+    }
+    if (!seen.insert(name).second) {
+        why = "\"" + name + "\" is listed twice";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isSafeRelativeName(const std::string& name) {
@@ -82,10 +95,7 @@ bool parseImageManifest(const std::string& text, std::vector<ImageEntry>& entrie
                   std::to_string(kMaxImageSide);
             return false;
         }
-        if (!seen.insert(entry.name).second) {
-            why = "\"" + entry.name + "\" is listed twice";
-            return false;
-        }
+        if (!checkName(entry.name, "images/", seen, why)) return false;
         parsed.push_back(entry);
         return true;
     });
@@ -113,16 +123,9 @@ bool parseFontManifest(const std::string& text, std::vector<FontEntry>& entries,
             return false;
         }
         entry.name = parts[0];
-        if (!isSafeRelativeName(entry.name)) {
-            why = "the name \"" + entry.name + "\" must stay inside fonts/";
-            return false;
-        }
+        if (!checkName(entry.name, "fonts/", seen, why)) return false;
         if (entry.bitmap && !endsWith(entry.name, ".fnt")) {
             why = "a bitmap font's name ends with .fnt";
-            return false;
-        }
-        if (!seen.insert(entry.name).second) {
-            why = "\"" + entry.name + "\" is listed twice";
             return false;
         }
         parsed.push_back(entry);
