@@ -1,0 +1,61 @@
+#include "src/screens/MainLayer.h"
+
+#include <gtest/gtest.h>
+
+#include "src/progression/Commons.h"
+#include "tests/game/screens/ScreenFixture.h"
+
+namespace {
+
+using screen_tests::TestScreen;
+
+class MainLayerTest : public screen_tests::ContentPackTest {
+protected:
+    MainLayerTest() {
+        engine.writeResource("configs/scenes.json", R"([{"name": "Main", "elements": [
+            {"type": 2, "name": "txtGold", "parentName": "topBar"},
+            {"type": 2, "name": "txtGem", "parentName": "topBar"}]}])");
+        resetScreenServices();
+    }
+};
+
+TEST_F(MainLayerTest, WalletChangesRefreshTheLiveMainMenu) {
+    Commons::addGold(999);
+    MainLayer* menu = MainLayer::create();
+    ASSERT_NE(menu, nullptr);
+    stack->setLayer(menu);
+    EXPECT_EQ(MainLayer::_instance, menu);
+    EXPECT_EQ(menu->getName(), "Main");
+    engine::Node* gold = menu->findChildByName("txtGold");
+    engine::Node* gems = menu->findChildByName("txtGem");
+    EXPECT_EQ(textOf(gold), "999");
+    EXPECT_EQ(textOf(gems), "0");
+
+    Commons::addGold(1233568);
+    Commons::addGem(12000);
+    EXPECT_EQ(textOf(gold), "1,234,567");
+    EXPECT_EQ(textOf(gems), "12,000");
+    Commons::useGold(1234567);
+    EXPECT_EQ(textOf(gold), "0");
+}
+
+TEST_F(MainLayerTest, OnlyTheMenuThatExistsIsRefreshed) {
+    MainLayer::updateCoins();  // none alive: nothing happens
+    EXPECT_EQ(MainLayer::_instance, nullptr);
+
+    // The way back from a stage builds a new main menu while the old one is still being released.
+    stack->setLayer(MainLayer::create());
+    MainLayer* second = MainLayer::create();
+    stack->setLayer(second);
+    engine.tick();
+    EXPECT_EQ(MainLayer::_instance, second) << "the old menu's end leaves the new one live";
+    Commons::addGem(5);
+    EXPECT_EQ(textOf(second->findChildByName("txtGem")), "5");
+
+    stack->setLayer(TestScreen::create("Game"));
+    engine.tick();
+    EXPECT_EQ(MainLayer::_instance, nullptr);
+    Commons::addGem(5);  // during a stage: nothing to refresh
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/Widget.h"
+#include "src/core/JSONParser.h"
+#include "src/core/LanguageManager.h"
+#include "src/core/Loading.h"
+#include "src/core/SpineManager.h"
+#include "src/progression/Commons.h"
+#include "src/scene/TutorialManager.h"
+#include "src/screens/MainLayer.h"
+#include "src/ui/DialogLayer.h"
+#include "src/ui/WidgetText.h"
+#include "tests/game/ui/ScreenFixture.h"
+
+namespace screen_tests {
+
+using ui_tests::TestScreen;
+
+// Screens on the sample content pack: the committed assets/ of the source tree through the search
+// paths the launch sets, with a placeholder picture for every image the pack's manifest lists,
+// and every service the screens use as the launch leaves it, for the window of this moment. A test
+// overrides a file by writing it under the resource root, which is searched first, and then calls
+// resetScreenServices.
+class ContentPackTest : public ui_tests::ScreenTest {
+protected:
+    ContentPackTest() {
+        useContentPack();
+        resetScreenServices();
+    }
+    ~ContentPackTest() override {
+        LayerManager::getInstance()->resetForTesting();
+        Commons::resetForTesting();
+    }
+
+    void useContentPack() {
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths;
+        for (const char* folder :
+             {"", "maps/", "anims/", "images/", "background/", "fonts/", "sounds/menu/"}) {
+            paths.push_back(folder);
+            paths.push_back(testing_support::TestEngine::sourcePath(std::string("assets/") + folder));
+        }
+        files.setSearchPaths(paths);
+        std::ifstream manifest(testing_support::TestEngine::sourcePath("assets/images/manifest.txt"));
+        std::string line;
+        while (std::getline(manifest, line)) {
+            std::istringstream entry(line);
+            std::string name, size;
+            if (!(entry >> name >> size) || name[0] == '#') continue;
+            const std::size_t cross = size.find('x');
+            if (name.find('.') == std::string::npos) name += ".png";
+            engine.writePng("images/" + name, std::stoi(size.substr(0, cross)),
+                            std::stoi(size.substr(cross + 1)));
+        }
+    }
+
+    void resetScreenServices() {
+        JSONParser::clearFileCache();
+        Loading::forgetResourceListsForTesting();
+        SpineManager::getInstance()->purgeCache();
+        TutorialManager::getInstance()->forgetPendingForTesting();
+        Commons::resetForTesting();
+        MainLayer::installMenuScreens();
+        LanguageManager::destroyInstance();
+        LanguageManager::getInstance()->init();
+        UIManager::getInstance()->unload();
+        UIManager::getInstance()->load();
+        LayerManager::getInstance()->resetForTesting();
+        stack->setScene(engine.scene());
+        DialogLayer::installNoRewardNotice();
+    }
+
+    // The device offline, with the remote switch on that makes the game ask it.
+    void goOffline() {
+        cloud::resetForTesting();
+        FireUtils::resetForTesting();
+        writeRemoteConfig(R"({"enable_network_dialog": true})");
+        FireUtils::init();
+        engine::Application::setNetworkConnected(false);
+    }
+
+    // A plain screen as the only one, as the screen a popup is shown over.
+    TestScreen* showBaseScreen(const std::string& name = "Base") {
+        TestScreen* screen = TestScreen::create(name);
+        stack->setLayer(screen);
+        return screen;
+    }
+    BaseLayer* top() const { return stack->getTopLayer(); }
+    std::string topName() const { return top() ? top()->getName() : std::string(); }
+
+    // Taps the middle of a node as the player would, through the touch dispatch.
+    void tapNode(const engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const engine::Size& size = node->getContentSize();
+        engine.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f)));
+    }
+    // Lets the game button's click lock run out.
+    void waitOutClickLock() { engine.advance(0.3f); }
+
+    static std::string textOf(const engine::Node* node) { return WidgetText::getString(node); }
+};
+
+}  // namespace screen_tests
