@@ -145,3 +145,34 @@ TEST_F(HostRun, FailuresToStartAreReportedAndRunNoFrame) {
         EXPECT_EQ(frames, 0) << c.what;
     }
 }
+
+TEST(HostLanguage, TheLocaleNamesTheLanguageWhenItHasOne) {
+    struct Case {
+        const char* language;  // LANGUAGE
+        const char* all;       // LC_ALL
+        const char* lang;      // LANG
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "vi_VN.UTF-8", "vi"},
+        {"fr:en", nullptr, "vi_VN.UTF-8", "fr"},
+        {nullptr, "C", "de_DE.UTF-8", "de"},  // "C" names none: the next variable does
+        {nullptr, "POSIX", nullptr, ""},
+        {nullptr, nullptr, "english", ""},
+        {nullptr, nullptr, "pt", "pt"},
+    };
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* variable : variables) {
+        if (const char* value = std::getenv(variable)) saved.emplace_back(variable, value);
+    }
+    for (const Case& c : cases) {
+        for (const char* variable : variables) ::unsetenv(variable);
+        if (c.language) ::setenv("LANGUAGE", c.language, 1);
+        if (c.all) ::setenv("LC_ALL", c.all, 1);
+        if (c.lang) ::setenv("LANG", c.lang, 1);
+        EXPECT_EQ(HostProgram::languageFromEnvironment(), c.expected) << (c.lang ? c.lang : "");
+    }
+    for (const char* variable : variables) ::unsetenv(variable);
+    for (const auto& [variable, value] : saved) ::setenv(variable.c_str(), value.c_str(), 1);
+}
