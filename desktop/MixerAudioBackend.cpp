@@ -44,9 +44,13 @@ std::shared_ptr<Mix_Chunk> MixerAudioBackend::chunk(const std::string& fullPath)
         const auto found = _chunks.find(fullPath);
         if (found != _chunks.end()) return found->second;
     }
-    std::shared_ptr<Mix_Chunk> decoded(Mix_LoadWAV(fullPath.c_str()), [](Mix_Chunk* c) {
+    // The file is opened and closed here: the mixer does not close it when it cannot decode it.
+    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
+    if (!file) return nullptr;
+    std::shared_ptr<Mix_Chunk> decoded(Mix_LoadWAV_RW(file, 0), [](Mix_Chunk* c) {
         if (c) Mix_FreeChunk(c);
     });
+    SDL_RWclose(file);
     if (!decoded) return nullptr;
     std::lock_guard<std::mutex> lock(_mutex);
     return _chunks.emplace(fullPath, decoded).first->second;

@@ -176,6 +176,7 @@ TEST(SdlRenderer, TintAndOpacityModulateAndMissingArtBecomesAPlaceholder) {
 }
 
 TEST(SdlRenderer, GlobalZOrdersDrawingAndClipsKeepDrawingInside) {
+    testing_support::TestEngine engine;
     Canvas canvas;
     const std::vector<Vec2> square{{8, 8}, {40, 8}, {40, 40}, {8, 40}};
     canvas.begin();
