@@ -9,10 +9,10 @@
 #include "engine/ui/Widget.h"
 #include "src/core/Utils.h"
 #include "src/progression/QuestManager.h"
+#include "src/screens/WaitingLayer.h"
 #include "src/services/FireUtils.h"
 #include "src/ui/DayRollover.h"
 #include "src/ui/LayerManager.h"
-#include "src/ui/ProgressionSeam.h"
 #include "src/ui/UIManager.h"
 
 bool BaseLayer::init(float opacity) {
@@ -123,7 +123,7 @@ void BaseLayer::startNewDay() {
     quests->resetOnlineQuest();
     quests->resetDailyQuest();
     if (!isUseWaitingLayer()) return;
-    LayerManager::getInstance()->pushLayer(ProgressionSeam::createWaitingLayer(kWaitingLayerSeconds), true);
+    LayerManager::getInstance()->pushLayer(WaitingLayer::create(kWaitingLayerSeconds, false, {}), true);
 }
 
 void BaseLayer::countOnlineTime(float dt) {

@@ -277,10 +277,6 @@ protected:
         daily.type = int(QuestTargetType::KILL);
         daily.quantity = 5;
         QuestManager::getInstance()->dailyPool = {daily};
-        ProgressionSeam::handlers().createWaitingLayer = [this](float seconds) -> BaseLayer* {
-            waitingSeconds = seconds;
-            return screen("Waiting", true);
-        };
         // Yesterday's state.
         settings().setIntegerForKey(DayRollover::kDaySetting, Utils::getDayPlay() - 1);
         settings().setIntegerForKey(DayRollover::kImmortalTakenSetting, 2);
@@ -288,7 +284,6 @@ protected:
         SaveManager::getInstance()->setString(SaveKey::WATCH_ADS_REWARDS, "[1]");
         SaveManager::getInstance()->setString(SaveKey::ONLINE_TIME_QUEST, "[2]");
     }
-    float waitingSeconds = 0.0f;
 };
 
 TEST_F(NewDayTest, TheFirstScreenToSeeANewDayClearsTheDaysStateOnce) {
@@ -323,8 +318,12 @@ TEST_F(NewDayTest, AScreenThatAsksForItIsCoveredByTheWaitingOverlay) {
     stack->setLayer(shop);
     engine.tick();
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"Shop", "Waiting"}));
-    EXPECT_FLOAT_EQ(waitingSeconds, 5.0f);
     EXPECT_TRUE(shop->isExited()) << "pushed with the pause flag";
+    engine.advance(4.9f);
+    EXPECT_EQ(stack->getLayerCount(), 2u);
+    engine.advance(0.2f);
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"Shop"})) << "the overlay shows for 5 s";
+    EXPECT_FALSE(shop->isExited());
 }
 
 }  // namespace

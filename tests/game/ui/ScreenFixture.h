@@ -10,10 +10,10 @@
 #include "src/core/JSONParser.h"
 #include "src/core/LanguageManager.h"
 #include "src/core/SoundUtils.h"
+#include "src/progression/Commons.h"
 #include "src/progression/QuestManager.h"
 #include "src/ui/BaseLayer.h"
 #include "src/ui/LayerManager.h"
-#include "src/ui/ProgressionSeam.h"
 #include "src/ui/UIManager.h"
 #include "tests/game/services/ServicesFixture.h"
 
@@ -91,8 +91,8 @@ public:
 };
 
 // The services fixture with the screen side on top: the stack bound to the test's scene, the
-// screen descriptions, the click lock and the waiting-overlay hook back at their start, a recording
-// audio backend, fresh localisation and an empty quest book.
+// screen descriptions and the wallet (with its click lock) back at their start, a recording audio
+// backend, fresh localisation and an empty quest book.
 class ScreenTest : public ServicesTest {
 protected:
     ScreenTest() {
@@ -104,7 +104,7 @@ protected:
     static void resetScreens() {
         LayerManager::getInstance()->resetForTesting();
         UIManager::getInstance()->unload();
-        ProgressionSeam::resetForTesting();
+        Commons::resetForTesting();
         engine::AudioEngine::reset();
         SoundUtils::reset();
         LanguageManager::destroyInstance();
