@@ -58,4 +58,18 @@ TEST_F(MainLayerTest, OnlyTheMenuThatExistsIsRefreshed) {
     Commons::addGem(5);  // during a stage: nothing to refresh
 }
 
+TEST_F(MainLayerTest, ANewDayOnTheMainMenuShowsTheWaitingOverlayForFiveSeconds) {
+    MainLayer* menu = MainLayer::create();
+    stack->setLayer(menu);
+    engine.tick();
+    EXPECT_EQ(top(), menu);
+
+    DayRollover::storeNewDay(Utils::getDayPlay() - 1, Utils::getYearPlay());
+    engine.tick();
+    EXPECT_EQ(topName(), "Waiting");
+    EXPECT_TRUE(menu->isExited());
+    engine.advance(5.1f);
+    EXPECT_EQ(top(), menu);
+}
+
 }  // namespace

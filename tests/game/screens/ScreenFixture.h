@@ -14,9 +14,11 @@
 #include "src/core/LanguageManager.h"
 #include "src/core/Loading.h"
 #include "src/core/SpineManager.h"
+#include "src/core/Utils.h"
 #include "src/progression/Commons.h"
 #include "src/scene/TutorialManager.h"
 #include "src/screens/MainLayer.h"
+#include "src/ui/DayRollover.h"
 #include "src/ui/DialogLayer.h"
 #include "src/ui/WidgetText.h"
 #include "tests/game/ui/ScreenFixture.h"
@@ -77,6 +79,8 @@ protected:
         LayerManager::getInstance()->resetForTesting();
         stack->setScene(engine.scene());
         DialogLayer::installNoRewardNotice();
+        // The launch has met today already, so no screen sees a new day.
+        DayRollover::storeNewDay(Utils::getDayPlay(), Utils::getYearPlay());
     }
 
     // The device offline, with the remote switch on that makes the game ask it.
