@@ -6,7 +6,9 @@
 
 namespace {
 
-std::uint64_t pairKey(char32_t left, char32_t right) { return (std::uint64_t(left) << 32) | right; }
+std::uint64_t pairKey(char32_t left, char32_t right) {
+    return (std::uint64_t(left) << 32) | right;
+}
 
 // The tag of a line and its key=value pairs; values may be quoted.
 std::string readLine(const std::string& line, std::unordered_map<std::string, std::string>& pairs) {
@@ -33,7 +35,8 @@ std::string readLine(const std::string& line, std::unordered_map<std::string, st
             valueEnd = line.find_first_of(" \t\r", valueStart);
             i = valueEnd;
         }
-        pairs[key] = line.substr(valueStart, valueEnd == std::string::npos ? std::string::npos : valueEnd - valueStart);
+        pairs[key] = line.substr(valueStart,
+                                 valueEnd == std::string::npos ? std::string::npos : valueEnd - valueStart);
     }
     return tag;
 }

@@ -30,7 +30,8 @@ bool readCount(const std::string& text, long long& value) {
 bool readSize(const std::string& text, int& width, int& height) {
     const std::size_t cross = text.find('x');
     long long w = 0, h = 0;
-    if (cross == std::string::npos || !readCount(text.substr(0, cross), w) || !readCount(text.substr(cross + 1), h)) {
+    if (cross == std::string::npos || !readCount(text.substr(0, cross), w) ||
+        !readCount(text.substr(cross + 1), h)) {
         return false;
     }
     if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;

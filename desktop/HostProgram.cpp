@@ -38,26 +38,40 @@ std::optional<EventKeyboard::KeyCode> keyOf(SDL_Keycode key) {
     using Code = EventKeyboard::KeyCode;
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Code::KEY_BACK;
-        case SDLK_RETURN: return Code::KEY_ENTER;
-        case SDLK_SPACE: return Code::KEY_SPACE;
-        case SDLK_LEFT: return Code::KEY_LEFT_ARROW;
-        case SDLK_RIGHT: return Code::KEY_RIGHT_ARROW;
-        case SDLK_UP: return Code::KEY_UP_ARROW;
-        case SDLK_DOWN: return Code::KEY_DOWN_ARROW;
-        case SDLK_PAUSE: return Code::KEY_PAUSE;
-        default: return std::nullopt;
+        case SDLK_AC_BACK:
+            return Code::KEY_BACK;
+        case SDLK_RETURN:
+            return Code::KEY_ENTER;
+        case SDLK_SPACE:
+            return Code::KEY_SPACE;
+        case SDLK_LEFT:
+            return Code::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return Code::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return Code::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return Code::KEY_DOWN_ARROW;
+        case SDLK_PAUSE:
+            return Code::KEY_PAUSE;
+        default:
+            return std::nullopt;
     }
 }
 
 }  // namespace
 
-HostProgram::HostProgram(HostOptions options, std::ostream& out, std::ostream& errors, ApplicationFactory factory)
+HostProgram::HostProgram(HostOptions options, std::ostream& out, std::ostream& errors,
+                         ApplicationFactory factory)
     : _options(std::move(options)), _out(out), _errors(errors), _factory(std::move(factory)) {}
 
-HostProgram::~HostProgram() { shutDown(); }
+HostProgram::~HostProgram() {
+    shutDown();
+}
 
-void HostProgram::requestStop() { stopRequested.store(true); }
+void HostProgram::requestStop() {
+    stopRequested.store(true);
+}
 
 std::string HostProgram::languageFromEnvironment() {
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -101,7 +115,8 @@ int HostProgram::run() {
         _errors << "sorvath: the game library's start hook made no application\n";
         return 1;
     }
-    if (!_fromGameLibrary) _errors << "sorvath: the game library exports no start hook yet; running the host's stand-in\n";
+    if (!_fromGameLibrary)
+        _errors << "sorvath: the game library exports no start hook yet; running the host's stand-in\n";
     if (!_application->run()) {
         _errors << "sorvath: the game's launch failed\n";
         return 1;
@@ -205,7 +220,9 @@ void HostProgram::pumpWindowEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: _closeRequested = true; break;
+            case SDL_QUIT:
+                _closeRequested = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) _closeRequested = true;
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !_minimized) {
@@ -239,7 +256,8 @@ void HostProgram::pumpWindowEvents() {
                     dispatcher->dispatchKeyboardEvent(*code, event.type == SDL_KEYDOWN);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -277,7 +295,8 @@ void HostProgram::runFrames() {
         if (_windowRenderer) SDL_RenderPresent(_windowRenderer);
 
         if (_options.headless && _options.fast) continue;
-        const auto deadline = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        const auto deadline =
+            frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         std::this_thread::sleep_until(deadline);
     }
 }

@@ -25,7 +25,7 @@ bool readNumber(const std::string& text, double& value) {
 std::optional<EventKeyboard::KeyCode> keyNamed(const std::string& name) {
     using Code = EventKeyboard::KeyCode;
     static const std::pair<const char*, Code> names[] = {
-        {"back", Code::KEY_BACK},   {"escape", Code::KEY_ESCAPE}, {"enter", Code::KEY_ENTER},
+        {"back", Code::KEY_BACK},   {"escape", Code::KEY_ESCAPE},   {"enter", Code::KEY_ENTER},
         {"space", Code::KEY_SPACE}, {"left", Code::KEY_LEFT_ARROW}, {"right", Code::KEY_RIGHT_ARROW},
         {"up", Code::KEY_UP_ARROW}, {"down", Code::KEY_DOWN_ARROW}, {"pause", Code::KEY_PAUSE},
     };

@@ -12,7 +12,9 @@ namespace {
 std::atomic<MixerAudioBackend*> liveBackend{nullptr};
 std::mutex liveBackendMutex;
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -125,7 +127,9 @@ void MixerAudioBackend::setVolume(int audioId, float volume) {
     if (channel >= 0) Mix_Volume(channel, mixerVolume(volume));
 }
 
-bool MixerAudioBackend::preload(const std::string& fullPath) { return open() && chunk(fullPath) != nullptr; }
+bool MixerAudioBackend::preload(const std::string& fullPath) {
+    return open() && chunk(fullPath) != nullptr;
+}
 
 void MixerAudioBackend::uncache(const std::string& fullPath) {
     // A chunk still playing lives on in its channel's entry until the play ends.

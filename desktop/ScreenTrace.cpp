@@ -23,24 +23,32 @@ std::string quotedIfNeeded(const std::string& text) {
 
 std::string describeValue(const cloud::Variant& value) {
     switch (value.type()) {
-        case cloud::Variant::Type::Null: return "null";
-        case cloud::Variant::Type::Int64: return std::to_string(value.int64Value());
+        case cloud::Variant::Type::Null:
+            return "null";
+        case cloud::Variant::Type::Int64:
+            return std::to_string(value.int64Value());
         case cloud::Variant::Type::Double: {
             std::ostringstream text;
             text << value.doubleValue();
             return text.str();
         }
-        case cloud::Variant::Type::Bool: return value.boolValue() ? "true" : "false";
-        case cloud::Variant::Type::String: return quotedIfNeeded(value.stringValue());
+        case cloud::Variant::Type::Bool:
+            return value.boolValue() ? "true" : "false";
+        case cloud::Variant::Type::String:
+            return quotedIfNeeded(value.stringValue());
     }
     return "";
 }
 
 }  // namespace
 
-ScreenTrace::ScreenTrace(std::ostream& out) : _shared(std::make_shared<Shared>()) { _shared->out = &out; }
+ScreenTrace::ScreenTrace(std::ostream& out) : _shared(std::make_shared<Shared>()) {
+    _shared->out = &out;
+}
 
-ScreenTrace::~ScreenTrace() { detach(); }
+ScreenTrace::~ScreenTrace() {
+    detach();
+}
 
 void ScreenTrace::attach() {
     if (_listener) return;
@@ -69,13 +77,18 @@ void ScreenTrace::detach() {
     _listener = nullptr;
 }
 
-void ScreenTrace::screenChanged(const std::string& name) { writeLine("screen " + name); }
+void ScreenTrace::screenChanged(const std::string& name) {
+    writeLine("screen " + name);
+}
 
-void ScreenTrace::analyticsEvent(const cloud::analytics::LoggedEvent& event) { writeLine(describe(event)); }
+void ScreenTrace::analyticsEvent(const cloud::analytics::LoggedEvent& event) {
+    writeLine(describe(event));
+}
 
 std::string ScreenTrace::describe(const cloud::analytics::LoggedEvent& event) {
     std::string line = "event " + quotedIfNeeded(event.name);
-    for (const auto& [name, value] : event.parameters) line += " " + quotedIfNeeded(name) + "=" + describeValue(value);
+    for (const auto& [name, value] : event.parameters)
+        line += " " + quotedIfNeeded(name) + "=" + describeValue(value);
     return line;
 }
 

@@ -23,9 +23,13 @@ namespace {
 constexpr std::uint64_t kTextKeptFrames = 120;
 constexpr int kMaxTextPixels = 400;
 
-SDL_Color toSdl(const engine::Color4B& c) { return {c.r, c.g, c.b, c.a}; }
+SDL_Color toSdl(const engine::Color4B& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 SDL_Color toSdl(const engine::Color4F& c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
@@ -60,7 +64,8 @@ SDL_Color placeholderColour(const std::string& name, Uint8 alpha) {
 // Bottom left, bottom right, top right, top left.
 std::array<Vec2, 4> cornersOf(const Rect& r) {
     return {r.origin, Vec2(r.origin.x + r.size.width, r.origin.y),
-            Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height), Vec2(r.origin.x, r.origin.y + r.size.height)};
+            Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height),
+            Vec2(r.origin.x, r.origin.y + r.size.height)};
 }
 
 // The smallest pixel rectangle holding the points.
@@ -87,9 +92,12 @@ float firstLineTop(const engine::TextRun& run) {
     const float room = run.box.height - static_cast<float>(run.lines.size()) * run.lineHeight;
     if (std::fabs(room - 2.0f * run.outlineWidth) < 0.5f) return run.box.height - room * 0.5f;
     switch (run.verticalAlignment) {
-        case 1: return run.box.height - room * 0.5f;
-        case 2: return run.box.height - room;
-        default: return run.box.height;
+        case 1:
+            return run.box.height - room * 0.5f;
+        case 2:
+            return run.box.height - room;
+        default:
+            return run.box.height;
     }
 }
 
@@ -143,13 +151,18 @@ void SdlRenderer::beginFrame(const engine::Size& designSize) {
     const engine::Size frame = view->getFrameSize();
     const Rect viewport = view->getViewPortRect();
     const float kx = outputWidth / frame.width, ky = outputHeight / frame.height;
-    _worldToPixels = {view->getScaleX() * kx, 0, 0, -view->getScaleY() * ky, viewport.origin.x * kx,
+    _worldToPixels = {view->getScaleX() * kx,
+                      0,
+                      0,
+                      -view->getScaleY() * ky,
+                      viewport.origin.x * kx,
                       (frame.height - viewport.origin.y) * ky};
 }
 
 void SdlRenderer::endFrame() {
     if (engine::Director* director = engine::Director::getInstanceIfAlive()) {
-        if (engine::Node* scene = director->getRunningScene()) queueSkeletonBones(scene, AffineTransform::IDENTITY);
+        if (engine::Node* scene = director->getRunningScene())
+            queueSkeletonBones(scene, AffineTransform::IDENTITY);
     }
     std::stable_sort(_commands.begin(), _commands.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
@@ -181,7 +194,9 @@ SDL_FPoint SdlRenderer::toPixels(const Vec2& world) const {
     return {p.x, p.y};
 }
 
-float SdlRenderer::pixelScale() const { return std::sqrt(std::fabs(_worldToPixels.determinant())); }
+float SdlRenderer::pixelScale() const {
+    return std::sqrt(std::fabs(_worldToPixels.determinant()));
+}
 
 // ---- primitives
 
@@ -224,11 +239,13 @@ void SdlRenderer::drawTriangles(const engine::TexturedTriangles& triangles) {
     std::vector<SDL_FPoint> pixels;
     for (const Vec2& p : triangles.positions) pixels.push_back(toPixels(p));
     queue(triangles.globalZ, [this, triangles, pixels] {
-        const TextureStore::Entry* image =
-            triangles.texturePath.empty() ? nullptr : &_textures.get(triangles.texturePath, triangles.grayscale);
+        const TextureStore::Entry* image = triangles.texturePath.empty()
+                                               ? nullptr
+                                               : &_textures.get(triangles.texturePath, triangles.grayscale);
         std::vector<SDL_Vertex> vertices;
         for (std::size_t i = 0; i < pixels.size(); ++i) {
-            SDL_Color color = i < triangles.colors.size() ? toSdl(triangles.colors[i]) : SDL_Color{255, 255, 255, 255};
+            SDL_Color color =
+                i < triangles.colors.size() ? toSdl(triangles.colors[i]) : SDL_Color{255, 255, 255, 255};
             float u = 0.0f, v = 0.0f;
             if (image && image->texture && i < triangles.texCoords.size()) {
                 u = triangles.texCoords[i].x / static_cast<float>(image->width);
@@ -249,8 +266,8 @@ void SdlRenderer::drawTriangles(const engine::TexturedTriangles& triangles) {
         const SDL_BlendMode mode = blendModeOf(triangles.blend);
         if (texture) SDL_SetTextureBlendMode(texture, mode);
         SDL_SetRenderDrawBlendMode(_renderer, mode);
-        SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        SDL_RenderGeometry(_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
     });
 }
 
@@ -316,7 +333,8 @@ void SdlRenderer::paintQuad(const engine::TexturedQuad& quad) {
     const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     const SDL_Color color = toSdl(quad.color);
     SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = vertex(toPixels(quad.nodeToWorld.apply(corners[i])), color, uv[i].x, uv[i].y);
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = vertex(toPixels(quad.nodeToWorld.apply(corners[i])), color, uv[i].x, uv[i].y);
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetTextureBlendMode(image.texture, blendModeOf(quad.blend));
     SDL_RenderGeometry(_renderer, image.texture, vertices, 4, indices, 6);
@@ -327,10 +345,11 @@ void SdlRenderer::paintPlaceholder(const engine::TexturedQuad& quad) {
     const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     std::vector<SDL_FPoint> pixels;
     for (const Vec2& corner : corners) pixels.push_back(toPixels(quad.nodeToWorld.apply(corner)));
-    const std::string name = quad.placeholderLabel.empty() ? "missing image" : baseName(quad.placeholderLabel);
+    const std::string name =
+        quad.placeholderLabel.empty() ? "missing image" : baseName(quad.placeholderLabel);
     const SDL_Color fill = placeholderColour(name, static_cast<Uint8>(170 * quad.color.a / 255));
-    const SDL_Color ink{static_cast<Uint8>(fill.r / 2), static_cast<Uint8>(fill.g / 2), static_cast<Uint8>(fill.b / 2),
-                        static_cast<Uint8>(230 * quad.color.a / 255)};
+    const SDL_Color ink{static_cast<Uint8>(fill.r / 2), static_cast<Uint8>(fill.g / 2),
+                        static_cast<Uint8>(fill.b / 2), static_cast<Uint8>(230 * quad.color.a / 255)};
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     paintFill(pixels, fill);
     for (int i = 0; i < 4; ++i) paintLine(pixels[i], pixels[(i + 1) % 4], 2.0f, ink);
@@ -361,7 +380,8 @@ void SdlRenderer::paintFill(const std::vector<SDL_FPoint>& points, SDL_Color col
     std::vector<SDL_Vertex> vertices;
     for (const SDL_FPoint& p : points) vertices.push_back(vertex(p, color));
     std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
@@ -371,13 +391,18 @@ void SdlRenderer::paintLine(SDL_FPoint from, SDL_FPoint to, float pixels, SDL_Co
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.0f) {
-        paintFill({{from.x - pixels / 2, from.y - pixels / 2}, {from.x + pixels / 2, from.y - pixels / 2},
-                   {from.x + pixels / 2, from.y + pixels / 2}, {from.x - pixels / 2, from.y + pixels / 2}},
+        paintFill({{from.x - pixels / 2, from.y - pixels / 2},
+                   {from.x + pixels / 2, from.y - pixels / 2},
+                   {from.x + pixels / 2, from.y + pixels / 2},
+                   {from.x - pixels / 2, from.y + pixels / 2}},
                   color);
         return;
     }
     const float nx = -dy / length * pixels / 2, ny = dx / length * pixels / 2;
-    paintFill({{from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny}, {from.x - nx, from.y - ny}},
+    paintFill({{from.x + nx, from.y + ny},
+               {to.x + nx, to.y + ny},
+               {to.x - nx, to.y - ny},
+               {from.x - nx, from.y - ny}},
               color);
 }
 
@@ -415,14 +440,16 @@ void SdlRenderer::paintText(const engine::TextRun& run) {
         const float x = start + (measured - width) / 2;
         const float y = top - static_cast<float>(i + 1) * run.lineHeight + (run.lineHeight - height) / 2;
         if (run.shadow) {
-            paintTexture(fill->texture, Rect(x + run.shadowOffset.x, y + run.shadowOffset.y, width, height), toPixels,
-                         toSdl(run.shadowColor));
+            paintTexture(fill->texture, Rect(x + run.shadowOffset.x, y + run.shadowOffset.y, width, height),
+                         toPixels, toSdl(run.shadowColor));
         }
         if (outline > 0) {
-            if (const TextTexture* around = textTexture(fontPath, pixelSize, run.bold, outline, run.lines[i])) {
+            if (const TextTexture* around =
+                    textTexture(fontPath, pixelSize, run.bold, outline, run.lines[i])) {
                 const float outerWidth = around->width / scale, outerHeight = around->height / scale;
                 paintTexture(around->texture,
-                             Rect(x - (outerWidth - width) / 2, y - (outerHeight - height) / 2, outerWidth, outerHeight),
+                             Rect(x - (outerWidth - width) / 2, y - (outerHeight - height) / 2, outerWidth,
+                                  outerHeight),
                              toPixels, toSdl(run.outlineColor));
             }
         }
@@ -491,8 +518,8 @@ TTF_Font* SdlRenderer::font(const std::string& path, int pixelSize, bool bold, i
     return opened;
 }
 
-const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& fontPath, int pixelSize, bool bold,
-                                                         int outline, const std::string& text) {
+const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& fontPath, int pixelSize,
+                                                         bool bold, int outline, const std::string& text) {
     if (text.empty()) return nullptr;
     const TextKey key{fontPath, pixelSize, bold, outline, text};
     auto found = _texts.find(key);
@@ -500,7 +527,8 @@ const SdlRenderer::TextTexture* SdlRenderer::textTexture(const std::string& font
         TextTexture made;
         // Rendered white and tinted when drawn, so one texture serves every colour.
         if (TTF_Font* face = font(fontPath, pixelSize, bold, outline)) {
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* surface =
+                    TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255})) {
                 made.texture = _textures.fromSurface(surface);
                 made.width = surface->w;
                 made.height = surface->h;
@@ -547,7 +575,8 @@ void SdlRenderer::queueSkeletonBones(engine::Node* node, const AffineTransform& 
             std::vector<std::pair<SDL_FPoint, SDL_FPoint>> bones;
             for (const auto& bone : skeleton->getSkeleton()->getBones()) {
                 const Vec2 tip = bone->localToWorld(Vec2(bone->getData().length, 0.0f));
-                bones.emplace_back(toPixels(toWorld.apply(bone->getWorldPosition())), toPixels(toWorld.apply(tip)));
+                bones.emplace_back(toPixels(toWorld.apply(bone->getWorldPosition())),
+                                   toPixels(toWorld.apply(tip)));
             }
             queue(node->getGlobalZOrder(), [this, bones] {
                 for (const auto& [from, to] : bones) {

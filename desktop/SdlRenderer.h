@@ -49,8 +49,8 @@ public:
     void drawQuad(const engine::TexturedQuad& quad) override;
     void drawPolygon(const std::vector<engine::Vec2>& points, const engine::Color4F& fill, float borderWidth,
                      const engine::Color4F& borderColor, float globalZ) override;
-    void drawSegment(const engine::Vec2& from, const engine::Vec2& to, float width, const engine::Color4F& color,
-                     float globalZ) override;
+    void drawSegment(const engine::Vec2& from, const engine::Vec2& to, float width,
+                     const engine::Color4F& color, float globalZ) override;
     void drawText(const engine::TextRun& text) override;
     void drawTriangles(const engine::TexturedTriangles& triangles) override;
     void pushClip(const std::vector<engine::Vec2>& polygon) override;

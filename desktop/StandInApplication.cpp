@@ -31,7 +31,8 @@ Label* makeLabel(const std::string& text, float size, const Vec2& position) {
 bool StandInApplication::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) director->setOpenGLView(View::create("Sorvath 2"));
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
+    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                       ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0 / 60.0);
     FileUtils::getInstance().addSearchPath("fonts");
 
@@ -41,22 +42,28 @@ bool StandInApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void StandInApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
-void StandInApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void StandInApplication::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
+void StandInApplication::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
 void StandInApplication::show(Node* screen) {
     if (_screen) _screen->removeFromParent();
     _screen = screen;
     _scene->addChild(screen);
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(ScreenTrace::kScreenChangedEvent, screen);
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(ScreenTrace::kScreenChangedEvent,
+                                                                       screen);
 }
 
 Node* StandInApplication::makeStartScreen() {
     LayerColor* screen = LayerColor::create(Color4B(36, 44, 72, 255), kDesignWidth, kDesignHeight);
     screen->setName(kStartScreen);
     screen->addChild(makeLabel("Sorvath", 72, Vec2(kDesignWidth / 2, 520)));
-    Label* note = makeLabel("The game library exports no start hook yet: this is the desktop host's stand-in.", 24,
-                            Vec2(kDesignWidth / 2, 420));
+    Label* note =
+        makeLabel("The game library exports no start hook yet: this is the desktop host's stand-in.", 24,
+                  Vec2(kDesignWidth / 2, 420));
     screen->addChild(note);
 
     LayerColor* button = LayerColor::create(Color4B(230, 160, 40, 255), 320, 96);
@@ -68,10 +75,12 @@ Node* StandInApplication::makeStartScreen() {
     auto* touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [button](Touch* t, Event*) {
-        return button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(t->getLocation()));
+        return button->getBoundingBox().containsPoint(
+            button->getParent()->convertToNodeSpace(t->getLocation()));
     };
     touch->onTouchEnded = [this, button](Touch* t, Event*) {
-        if (button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(t->getLocation()))) {
+        if (button->getBoundingBox().containsPoint(
+                button->getParent()->convertToNodeSpace(t->getLocation()))) {
             show(makeShapesScreen());
         }
     };
@@ -88,7 +97,8 @@ Node* StandInApplication::makeStartScreen() {
 Node* StandInApplication::makeShapesScreen() {
     LayerColor* screen = LayerColor::create(Color4B(24, 60, 48, 255), kDesignWidth, kDesignHeight);
     screen->setName(kShapesScreen);
-    screen->addChild(makeLabel("Colour layers, draw nodes and text; the back key returns", 28, Vec2(640, 660)));
+    screen->addChild(
+        makeLabel("Colour layers, draw nodes and text; the back key returns", 28, Vec2(640, 660)));
 
     DrawNode* shapes = DrawNode::create(2.0f);
     shapes->drawSolidCircle(Vec2(240, 360), 110, 0, 48, Color4F(0.95f, 0.45f, 0.3f, 1));

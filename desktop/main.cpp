@@ -7,7 +7,9 @@
 #include "HostProgram.h"
 
 namespace {
-void stopOnSignal(int) { HostProgram::requestStop(); }
+void stopOnSignal(int) {
+    HostProgram::requestStop();
+}
 }  // namespace
 
 int main(int argc, char** argv) {

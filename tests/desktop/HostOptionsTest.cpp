@@ -12,10 +12,10 @@ std::optional<HostOptions> parse(std::vector<std::string> arguments, std::string
 
 TEST(HostOptions, EveryOptionIsRead) {
     std::string error;
-    const auto options = parse({"--headless", "--fast", "--assets", "/pack", "--data", "/tmp/save", "--size",
-                                "800x480", "--seconds", "12.5", "--frames", "90", "--script", "s.txt", "--trace",
-                                "--screenshot", "shot.png"},
-                               error);
+    const auto options = parse(
+        {"--headless", "--fast", "--assets", "/pack", "--data", "/tmp/save", "--size", "800x480", "--seconds",
+         "12.5", "--frames", "90", "--script", "s.txt", "--trace", "--screenshot", "shot.png"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_TRUE(options->fast);

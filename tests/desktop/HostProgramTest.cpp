@@ -27,7 +27,9 @@ private:
     bool _launches;
 };
 
-StartedApplication standIn() { return {std::make_unique<StandInApplication>(), false}; }
+StartedApplication standIn() {
+    return {std::make_unique<StandInApplication>(), false};
+}
 
 class HostRun : public ::testing::Test {
 protected:
@@ -111,7 +113,11 @@ TEST_F(HostRun, TheFrameSizeReachesTheViewBeforeTheLaunch) {
     private:
         engine::Size& _seen;
     };
-    EXPECT_EQ(run(options, [&] { return StartedApplication{std::make_unique<Probe>(seenAtLaunch), true}; }), 0);
+    EXPECT_EQ(run(options,
+                  [&] {
+                      return StartedApplication{std::make_unique<Probe>(seenAtLaunch), true};
+                  }),
+              0);
     EXPECT_EQ(seenAtLaunch.width, 960);
     EXPECT_EQ(seenAtLaunch.height, 540);
     EXPECT_EQ(engine::FileUtils::getInstance().getWritablePath(), engine.writablePath());
@@ -133,10 +139,16 @@ TEST_F(HostRun, FailuresToStartAreReportedAndRunNoFrame) {
         {{"no content pack", 1, "no content pack"}, noPack, standIn},
         {{"a broken script", 2, "line 1"}, badScript, standIn},
         {{"a missing script", 2, "cannot be read"}, missingScript, standIn},
-        {{"a hook that makes nothing", 1, "made no application"}, headless(),
-         [] { return StartedApplication{nullptr, true}; }},
-        {{"a failed launch", 1, "launch failed"}, headless(),
-         [] { return StartedApplication{std::make_unique<ScriptedApplication>(false), true}; }},
+        {{"a hook that makes nothing", 1, "made no application"},
+         headless(),
+         [] {
+             return StartedApplication{nullptr, true};
+         }},
+        {{"a failed launch", 1, "launch failed"},
+         headless(),
+         [] {
+             return StartedApplication{std::make_unique<ScriptedApplication>(false), true};
+         }},
     };
     for (const auto& [c, options, factory] : cases) {
         errors.str("");
@@ -154,11 +166,9 @@ TEST(HostLanguage, TheLocaleNamesTheLanguageWhenItHasOne) {
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "vi_VN.UTF-8", "vi"},
-        {"fr:en", nullptr, "vi_VN.UTF-8", "fr"},
+        {nullptr, nullptr, "vi_VN.UTF-8", "vi"}, {"fr:en", nullptr, "vi_VN.UTF-8", "fr"},
         {nullptr, "C", "de_DE.UTF-8", "de"},  // "C" names none: the next variable does
-        {nullptr, "POSIX", nullptr, ""},
-        {nullptr, nullptr, "english", ""},
+        {nullptr, "POSIX", nullptr, ""},         {nullptr, nullptr, "english", ""},
         {nullptr, nullptr, "pt", "pt"},
     };
     const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};

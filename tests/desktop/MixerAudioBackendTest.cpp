@@ -16,7 +16,8 @@ namespace {
 
 // A mono 16-bit PCM sound of silence.
 void writeWav(const std::string& path, double seconds) {
-    const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds), bytes = samples * 2;
+    const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds),
+                        bytes = samples * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -83,8 +84,10 @@ TEST_F(MixerOnSilentDevice, ANaturalEndIsReportedAndAStopIsNot) {
     EXPECT_EQ(AudioEngine::getState(looping), engine::AudioState::PLAYING);
     AudioEngine::stop(looping);
     // The channels are free again: as many sounds as channels can start at once.
-    for (int i = 0; i < MixerAudioBackend::kChannels; ++i) EXPECT_NE(AudioEngine::play("short.wav", true), -1) << i;
-    EXPECT_EQ(AudioEngine::play("short.wav", true), AudioEngine::INVALID_AUDIO_ID) << "every channel is taken";
+    for (int i = 0; i < MixerAudioBackend::kChannels; ++i)
+        EXPECT_NE(AudioEngine::play("short.wav", true), -1) << i;
+    EXPECT_EQ(AudioEngine::play("short.wav", true), AudioEngine::INVALID_AUDIO_ID)
+        << "every channel is taken";
 }
 
 TEST_F(MixerOnSilentDevice, SoundsThatCannotBeDecodedStaySilent) {

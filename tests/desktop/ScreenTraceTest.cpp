@@ -15,7 +15,8 @@
 namespace {
 
 void screenChangesTo(engine::Node* screen) {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(ScreenTrace::kScreenChangedEvent, screen);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        ScreenTrace::kScreenChangedEvent, screen);
 }
 
 class CloudSession {
@@ -60,5 +61,6 @@ TEST(ScreenTrace, EventValuesReadBackAsOneWordEach) {
                         {"first", cloud::Variant(true)},       {"note", cloud::Variant("say \"hi\"")},
                         {"empty", cloud::Variant("")},         {"none", cloud::Variant()}};
     EXPECT_EQ(ScreenTrace::describe(event),
-              "event shop_buy item=\"gold pack\" price=1.5 first=true note=\"say \\\"hi\\\"\" empty=\"\" none=null");
+              "event shop_buy item=\"gold pack\" price=1.5 first=true note=\"say \\\"hi\\\"\" empty=\"\" "
+              "none=null");
 }

@@ -31,7 +31,8 @@ public:
     explicit Canvas(int width = 64, int height = 64)
         : _surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
           _software(SDL_CreateSoftwareRenderer(_surface)),
-          _view(engine::View::create("canvas", engine::Size(static_cast<float>(width), static_cast<float>(height)))) {
+          _view(engine::View::create("canvas",
+                                     engine::Size(static_cast<float>(width), static_cast<float>(height)))) {
         IMG_Init(IMG_INIT_PNG);
         TTF_Init();
         renderer = std::make_unique<SdlRenderer>(_software, SdlRenderer::findFallbackFont());
@@ -44,14 +45,17 @@ public:
         TTF_Quit();
     }
 
-    void begin() { renderer->beginFrame(engine::Size(static_cast<float>(_surface->w), static_cast<float>(_surface->h))); }
+    void begin() {
+        renderer->beginFrame(engine::Size(static_cast<float>(_surface->w), static_cast<float>(_surface->h)));
+    }
     void end() {
         renderer->endFrame();
         SDL_RenderPresent(_software);
     }
     // At design point (x, y), y up.
     Pixel at(int x, int y) const {
-        const auto* row = static_cast<const Uint8*>(_surface->pixels) + (_surface->h - 1 - y) * _surface->pitch;
+        const auto* row =
+            static_cast<const Uint8*>(_surface->pixels) + (_surface->h - 1 - y) * _surface->pitch;
         const Uint8* p = row + x * 4;
         return {p[0], p[1], p[2], p[3]};
     }
@@ -69,8 +73,8 @@ public:
             }
         }
         if (right < 0) return Rect::ZERO;
-        return Rect(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right - left + 1),
-                    static_cast<float>(top - bottom + 1));
+        return Rect(static_cast<float>(left), static_cast<float>(bottom),
+                    static_cast<float>(right - left + 1), static_cast<float>(top - bottom + 1));
     }
 
     std::unique_ptr<SdlRenderer> renderer;
@@ -82,7 +86,8 @@ private:
 };
 
 // A PNG whose left half is red and right half blue, top half opaque and bottom half dim.
-std::string writeTwoColourPng(const testing_support::TestEngine& engine, const std::string& name, int w, int h) {
+std::string writeTwoColourPng(const testing_support::TestEngine& engine, const std::string& name, int w,
+                              int h) {
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h};
     SDL_FillRect(image, &left, SDL_MapRGBA(image->format, 255, 0, 0, 255));
@@ -103,8 +108,12 @@ engine::TexturedQuad quadOf(const std::string& path, float size, const AffineTra
     return quad;
 }
 
-bool isRed(const Pixel& p) { return p.r > 200 && p.g < 50 && p.b < 50; }
-bool isBlue(const Pixel& p) { return p.b > 200 && p.r < 50 && p.g < 50; }
+bool isRed(const Pixel& p) {
+    return p.r > 200 && p.g < 50 && p.b < 50;
+}
+bool isBlue(const Pixel& p) {
+    return p.b > 200 && p.r < 50 && p.g < 50;
+}
 
 }  // namespace
 
@@ -161,7 +170,8 @@ TEST(SdlRenderer, TintAndOpacityModulateAndMissingArtBecomesAPlaceholder) {
     engine::TexturedQuad missing = quadOf("", 16, AffineTransform::translation(40, 40));
     missing.placeholderLabel = "hero_idle";
     canvas.renderer->drawQuad(missing);
-    engine::TexturedQuad undecodable = quadOf(engine.resourceRoot() + "no-such.png", 16, AffineTransform::translation(40, 0));
+    engine::TexturedQuad undecodable =
+        quadOf(engine.resourceRoot() + "no-such.png", 16, AffineTransform::translation(40, 0));
     canvas.renderer->drawQuad(undecodable);
     canvas.end();
 
@@ -170,7 +180,8 @@ TEST(SdlRenderer, TintAndOpacityModulateAndMissingArtBecomesAPlaceholder) {
     EXPECT_EQ(half.b, 0);
     EXPECT_EQ(canvas.renderer->getPlaceholderCount(), 2);
     const Pixel placeholder = canvas.at(44, 50);
-    EXPECT_GT(placeholder.r + placeholder.g + placeholder.b, 150) << "the placeholder box is drawn where the image goes";
+    EXPECT_GT(placeholder.r + placeholder.g + placeholder.b, 150)
+        << "the placeholder box is drawn where the image goes";
     const Pixel beside = canvas.at(34, 50);
     EXPECT_EQ(beside.r + beside.g + beside.b, 0);
 }
@@ -180,7 +191,7 @@ TEST(SdlRenderer, GlobalZOrdersDrawingAndClipsKeepDrawingInside) {
     Canvas canvas;
     const std::vector<Vec2> square{{8, 8}, {40, 8}, {40, 40}, {8, 40}};
     canvas.begin();
-    canvas.renderer->drawPolygon(square, Color4F::RED, 0, Color4F(), 1.0f);   // emitted first, drawn last
+    canvas.renderer->drawPolygon(square, Color4F::RED, 0, Color4F(), 1.0f);  // emitted first, drawn last
     canvas.renderer->drawPolygon(square, Color4F::BLUE, 0, Color4F(), 0.0f);
     canvas.renderer->pushClip({{48, 0}, {56, 0}, {56, 64}, {48, 64}});
     canvas.renderer->drawSegment(Vec2(44, 32), Vec2(62, 32), 4, Color4F::GREEN, 0.0f);
@@ -239,9 +250,10 @@ TEST(SdlRenderer, BitmapFontsDrawTheirGlyphsFromThePage) {
     SDL_FillRect(page, &cell, SDL_MapRGBA(page->format, 255, 255, 255, 255));
     IMG_SavePNG(page, (engine.resourceRoot() + "digits_page.png").c_str());
     SDL_FreeSurface(page);
-    engine.writeResource("digits.fnt",
-                         "info face=\"Digits\" size=8\ncommon lineHeight=10 base=8\npage id=0 file=\"digits_page.png\"\n"
-                         "char id=49 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=9 page=0\n");
+    engine.writeResource(
+        "digits.fnt",
+        "info face=\"Digits\" size=8\ncommon lineHeight=10 base=8\npage id=0 file=\"digits_page.png\"\n"
+        "char id=49 x=0 y=0 width=8 height=8 xoffset=0 yoffset=1 xadvance=9 page=0\n");
     Canvas canvas;
     engine::Label* label = engine::Label::createWithBMFont(engine.resourceRoot() + "digits.fnt", "111");
     ASSERT_NE(label, nullptr);
@@ -263,8 +275,10 @@ TEST(SdlRenderer, BitmapFontsDrawTheirGlyphsFromThePage) {
 
 TEST(SdlRenderer, BitmapFontDescriptionsKeepPagesBesideThem) {
     const auto font = BitmapFont::parse(
-        "info size=-20\ncommon lineHeight=24 base=20\npage id=0 file=\"a b.png\"\npage id=1 file=\"../secret.png\"\n"
-        "page id=2 file=\"/etc/passwd\"\nchar id=65 x=1 y=2 width=3 height=4 xoffset=5 yoffset=6 xadvance=7 page=0\n"
+        "info size=-20\ncommon lineHeight=24 base=20\npage id=0 file=\"a b.png\"\npage id=1 "
+        "file=\"../secret.png\"\n"
+        "page id=2 file=\"/etc/passwd\"\nchar id=65 x=1 y=2 width=3 height=4 xoffset=5 yoffset=6 xadvance=7 "
+        "page=0\n"
         "kerning first=65 second=65 amount=-2\n",
         "/pack/fonts/");
     ASSERT_NE(font, nullptr);

@@ -26,7 +26,9 @@ std::uint32_t nameHash(const std::string& name) {
 // A calm colour of its own for every name, so neighbouring placeholders tell apart.
 Rgba nameColour(const std::string& name) {
     const std::uint32_t hash = nameHash(name);
-    auto channel = [&](int shift) { return static_cast<std::uint8_t>(90 + ((hash >> shift) & 0xff) * 120 / 255); };
+    auto channel = [&](int shift) {
+        return static_cast<std::uint8_t>(90 + ((hash >> shift) & 0xff) * 120 / 255);
+    };
     return {channel(0), channel(8), channel(16), 255};
 }
 
@@ -73,7 +75,8 @@ bool pngSize(const fs::path& path, int& width, int& height) {
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
     if (header[0] != 0x89 || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return false;
     auto big = [&](int at) {
-        return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+        return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) |
+                                header[at + 3]);
     };
     width = big(16);
     height = big(20);
@@ -81,8 +84,8 @@ bool pngSize(const fs::path& path, int& width, int& height) {
 }
 
 // Writes text centred on a row of the picture, at the largest size up to `maxSize` that fits.
-void writeCentred(RgbaImage& image, const fs::path& fontFile, const std::string& text, int centreY, int maxSize,
-                  Rgba colour) {
+void writeCentred(RgbaImage& image, const fs::path& fontFile, const std::string& text, int centreY,
+                  int maxSize, Rgba colour) {
     const int room = image.width() - 8;
     for (int size = maxSize; size >= 7; size = size * 4 / 5) {
         auto face = FontFace::open(fontFile.string(), size);
@@ -132,7 +135,8 @@ fs::path ContentPack::findFont(const std::string& fileName) const {
     if (fs::path(fileName).is_absolute()) return fs::exists(fileName) ? fs::path(fileName) : fs::path();
     std::error_code ec;
     for (const fs::path& folder : _fontFolders) {
-        for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+        for (auto it =
+                 fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->path().filename() == fileName && it->is_regular_file(ec)) return it->path();
         }
@@ -158,8 +162,8 @@ bool ContentPack::build(std::vector<std::string>& messages) {
 bool ContentPack::linkCommittedFiles(std::vector<std::string>& messages) {
     std::error_code ec;
     const std::set<fs::path> manifests{_source / kImageManifest, _source / kFontManifest};
-    for (auto it = fs::recursive_directory_iterator(_source, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(_source, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || manifests.count(it->path())) continue;
         const fs::path link = _output / fs::relative(it->path(), _source);
         if (!linkTo(link, it->path())) {
@@ -168,8 +172,8 @@ bool ContentPack::linkCommittedFiles(std::vector<std::string>& messages) {
         }
     }
     // Links left behind by files since removed from the committed pack.
-    for (auto it = fs::recursive_directory_iterator(_output, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(_output, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_symlink(ec)) continue;
         const fs::path target = fs::read_symlink(it->path(), ec);
         if (isInside(target, _source) && !fs::exists(target, ec)) fs::remove(it->path(), ec);
@@ -229,8 +233,8 @@ bool ContentPack::provideFonts(std::vector<std::string>& messages) {
         if (fs::exists(_source / relative, ec)) continue;
         const fs::path fontFile = findFont(entry.sourceFont);
         if (fontFile.empty()) {
-            messages.push_back("warning: " + entry.name + ": no installed font package has " + entry.sourceFont +
-                               " (text falls back to the built-in metric)");
+            messages.push_back("warning: " + entry.name + ": no installed font package has " +
+                               entry.sourceFont + " (text falls back to the built-in metric)");
             continue;
         }
         remember(relative);
@@ -244,7 +248,8 @@ bool ContentPack::provideFonts(std::vector<std::string>& messages) {
     return true;
 }
 
-bool ContentPack::makeBitmapFont(const FontEntry& entry, const fs::path& fontFile, std::vector<std::string>& messages) {
+bool ContentPack::makeBitmapFont(const FontEntry& entry, const fs::path& fontFile,
+                                 std::vector<std::string>& messages) {
     auto face = FontFace::open(fontFile.string(), entry.pixelSize);
     if (!face) {
         messages.push_back(fontFile.string() + ": not a font FreeType can read");
@@ -263,7 +268,8 @@ bool ContentPack::makeBitmapFont(const FontEntry& entry, const fs::path& fontFil
         if (!seen.insert(byte).second) continue;
         if (auto glyph = face->glyph(byte)) glyphs.push_back({byte, *glyph});
     }
-    if (std::find_if(glyphs.begin(), glyphs.end(), [](const Placed& p) { return p.id == U' '; }) == glyphs.end()) {
+    if (std::find_if(glyphs.begin(), glyphs.end(), [](const Placed& p) { return p.id == U' '; }) ==
+        glyphs.end()) {
         if (auto space = face->glyph(U' ')) glyphs.push_back({U' ', *space});
     }
     // 2. Rows of a page 512 pixels wide.
@@ -321,8 +327,8 @@ bool ContentPack::makeBitmapFont(const FontEntry& entry, const fs::path& fontFil
     text << "info face=\"" << face->familyName() << "\" size=" << entry.pixelSize
          << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
          << spacing << "," << spacing << "\n";
-    text << "common lineHeight=" << face->lineHeight() + 2 * outline << " base=" << base << " scaleW=" << pageWidth
-         << " scaleH=" << pageHeight << " pages=1 packed=0\n";
+    text << "common lineHeight=" << face->lineHeight() + 2 * outline << " base=" << base
+         << " scaleW=" << pageWidth << " scaleH=" << pageHeight << " pages=1 packed=0\n";
     text << "page id=0 file=\"" << pageName << "\"\n";
     text << "chars count=" << glyphs.size() << "\n";
     for (const Placed& placed : glyphs) {
@@ -350,7 +356,8 @@ void ContentPack::removeStaleMadeFiles() {
         if (line.empty() || !isSafeRelativeName(line) || madeNow.count(line)) continue;
         // A committed file of that name has been linked over it since: leave the link.
         const fs::path stale = _output / line;
-        if (!fs::is_symlink(stale, ec) || !isInside(fs::read_symlink(stale, ec), _source)) fs::remove(stale, ec);
+        if (!fs::is_symlink(stale, ec) || !isInside(fs::read_symlink(stale, ec), _source))
+            fs::remove(stale, ec);
     }
     std::string list;
     for (const fs::path& made : madeNow) list += made.generic_string() + "\n";

@@ -44,7 +44,8 @@ private:
     void removeStaleMadeFiles();
     // A missing manifest lists nothing; an unreadable or broken one fails.
     template <typename Entry>
-    bool readManifest(const char* relative, bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
+    bool readManifest(const char* relative,
+                      bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
                       std::vector<Entry>& entries, std::vector<std::string>& messages) const;
     void remember(const std::filesystem::path& made) { _made.push_back(made); }
 
@@ -57,6 +58,7 @@ private:
 
 // A placeholder picture: a colour of its own name, a frame, the diagonals, and the name and size
 // written across it where they fit, in the given TrueType font (none: no label).
-RgbaImage drawPlaceholder(const std::string& name, int width, int height, const std::filesystem::path& labelFont);
+RgbaImage drawPlaceholder(const std::string& name, int width, int height,
+                          const std::filesystem::path& labelFont);
 
 }  // namespace content_pack

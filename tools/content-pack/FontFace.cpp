@@ -14,9 +14,13 @@ struct FontFace::Library {
 
 namespace {
 
-FT_Face faceOf(void* face) { return static_cast<FT_Face>(face); }
+FT_Face faceOf(void* face) {
+    return static_cast<FT_Face>(face);
+}
 
-char32_t printable(unsigned char byte) { return byte >= 0x20 && byte < 0x7f ? byte : U'?'; }
+char32_t printable(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7f ? byte : U'?';
+}
 
 }  // namespace
 
@@ -40,9 +44,15 @@ FontFace::~FontFace() {
     if (_face) FT_Done_Face(faceOf(_face));
 }
 
-int FontFace::ascender() const { return static_cast<int>(faceOf(_face)->size->metrics.ascender >> 6); }
-int FontFace::descender() const { return static_cast<int>(faceOf(_face)->size->metrics.descender >> 6); }
-int FontFace::lineHeight() const { return static_cast<int>(faceOf(_face)->size->metrics.height >> 6); }
+int FontFace::ascender() const {
+    return static_cast<int>(faceOf(_face)->size->metrics.ascender >> 6);
+}
+int FontFace::descender() const {
+    return static_cast<int>(faceOf(_face)->size->metrics.descender >> 6);
+}
+int FontFace::lineHeight() const {
+    return static_cast<int>(faceOf(_face)->size->metrics.height >> 6);
+}
 
 std::string FontFace::familyName() const {
     const FT_Face face = faceOf(_face);
@@ -66,7 +76,8 @@ std::optional<FontFace::Glyph> FontFace::glyph(char32_t character) const {
     glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
     for (int row = 0; row < glyph.height; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-        std::copy(source, source + glyph.width, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
+        std::copy(source, source + glyph.width,
+                  glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
     }
     return glyph;
 }

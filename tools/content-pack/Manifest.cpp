@@ -9,7 +9,8 @@ namespace content_pack {
 namespace {
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool readInt(const std::string& text, int& value) {
@@ -68,37 +69,39 @@ bool isSafeRelativeName(const std::string& name) {
 bool parseImageManifest(const std::string& text, std::vector<ImageEntry>& entries, std::string& error) {
     std::vector<ImageEntry> parsed;
     std::set<std::string> seen;
-    const bool ok = forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
-        if (parts.size() != 2) {
-            why = "expected \"<name> <width>x<height>\"";
-            return false;
-        }
-        ImageEntry entry;
-        entry.name = parts[0];
-        if (!isSafeRelativeName(entry.name)) {
-            why = "the name \"" + entry.name + "\" must stay inside images/";
-            return false;
-        }
-        // The engine reads a compressed texture by its own header, which a PNG does not have.
-        if (endsWith(entry.name, ".pvr.ccz") || endsWith(entry.name, ".pvr")) {
-            why = "\"" + entry.name + "\": only PNG placeholders can be made";
-            return false;
-        }
-        if (entry.name.rfind('.') == std::string::npos || entry.name.rfind('.') < entry.name.rfind('/') + 1) {
-            entry.name += ".png";
-        }
-        const std::size_t cross = parts[1].find('x');
-        if (cross == std::string::npos || !readInt(parts[1].substr(0, cross), entry.width) ||
-            !readInt(parts[1].substr(cross + 1), entry.height) || entry.width <= 0 || entry.height <= 0 ||
-            entry.width > kMaxImageSide || entry.height > kMaxImageSide) {
-            why = "\"" + parts[1] + "\" is not a size from 1x1 to " + std::to_string(kMaxImageSide) + "x" +
-                  std::to_string(kMaxImageSide);
-            return false;
-        }
-        if (!checkName(entry.name, "images/", seen, why)) return false;
-        parsed.push_back(entry);
-        return true;
-    });
+    const bool ok =
+        forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
+            if (parts.size() != 2) {
+                why = "expected \"<name> <width>x<height>\"";
+                return false;
+            }
+            ImageEntry entry;
+            entry.name = parts[0];
+            if (!isSafeRelativeName(entry.name)) {
+                why = "the name \"" + entry.name + "\" must stay inside images/";
+                return false;
+            }
+            // The engine reads a compressed texture by its own header, which a PNG does not have.
+            if (endsWith(entry.name, ".pvr.ccz") || endsWith(entry.name, ".pvr")) {
+                why = "\"" + entry.name + "\": only PNG placeholders can be made";
+                return false;
+            }
+            if (entry.name.rfind('.') == std::string::npos ||
+                entry.name.rfind('.') < entry.name.rfind('/') + 1) {
+                entry.name += ".png";
+            }
+            const std::size_t cross = parts[1].find('x');
+            if (cross == std::string::npos || !readInt(parts[1].substr(0, cross), entry.width) ||
+                !readInt(parts[1].substr(cross + 1), entry.height) || entry.width <= 0 || entry.height <= 0 ||
+                entry.width > kMaxImageSide || entry.height > kMaxImageSide) {
+                why = "\"" + parts[1] + "\" is not a size from 1x1 to " + std::to_string(kMaxImageSide) +
+                      "x" + std::to_string(kMaxImageSide);
+                return false;
+            }
+            if (!checkName(entry.name, "images/", seen, why)) return false;
+            parsed.push_back(entry);
+            return true;
+        });
     if (ok) entries = std::move(parsed);
     return ok;
 }
@@ -106,31 +109,34 @@ bool parseImageManifest(const std::string& text, std::vector<ImageEntry>& entrie
 bool parseFontManifest(const std::string& text, std::vector<FontEntry>& entries, std::string& error) {
     std::vector<FontEntry> parsed;
     std::set<std::string> seen;
-    const bool ok = forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
-        FontEntry entry;
-        if (parts.size() == 2) {
-            entry.sourceFont = parts[1];
-        } else if (parts.size() == 5 && parts[1] == "bitmap") {
-            entry.bitmap = true;
-            entry.sourceFont = parts[2];
-            entry.characters = parts[4];
-            if (!readInt(parts[3], entry.pixelSize) || entry.pixelSize < 4 || entry.pixelSize > 256) {
-                why = "\"" + parts[3] + "\" is not a pixel size from 4 to 256";
+    const bool ok =
+        forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
+            FontEntry entry;
+            if (parts.size() == 2) {
+                entry.sourceFont = parts[1];
+            } else if (parts.size() == 5 && parts[1] == "bitmap") {
+                entry.bitmap = true;
+                entry.sourceFont = parts[2];
+                entry.characters = parts[4];
+                if (!readInt(parts[3], entry.pixelSize) || entry.pixelSize < 4 || entry.pixelSize > 256) {
+                    why = "\"" + parts[3] + "\" is not a pixel size from 4 to 256";
+                    return false;
+                }
+            } else {
+                why =
+                    "expected \"<name> <font file>\" or \"<name> bitmap <font file> <pixel size> "
+                    "<characters>\"";
                 return false;
             }
-        } else {
-            why = "expected \"<name> <font file>\" or \"<name> bitmap <font file> <pixel size> <characters>\"";
-            return false;
-        }
-        entry.name = parts[0];
-        if (!checkName(entry.name, "fonts/", seen, why)) return false;
-        if (entry.bitmap && !endsWith(entry.name, ".fnt")) {
-            why = "a bitmap font's name ends with .fnt";
-            return false;
-        }
-        parsed.push_back(entry);
-        return true;
-    });
+            entry.name = parts[0];
+            if (!checkName(entry.name, "fonts/", seen, why)) return false;
+            if (entry.bitmap && !endsWith(entry.name, ".fnt")) {
+                why = "a bitmap font's name ends with .fnt";
+                return false;
+            }
+            parsed.push_back(entry);
+            return true;
+        });
     if (ok) entries = std::move(parsed);
     return ok;
 }

@@ -59,13 +59,15 @@ void RgbaImage::blend(int x, int y, Rgba colour, int coverage) {
     auto mix = [&](int top, int bottom) {
         return static_cast<std::uint8_t>((top * alpha + bottom * below.a * (255 - alpha) / 255) / outAlpha);
     };
-    set(x, y, {mix(colour.r, below.r), mix(colour.g, below.g), mix(colour.b, below.b),
-               static_cast<std::uint8_t>(outAlpha)});
+    set(x, y,
+        {mix(colour.r, below.r), mix(colour.g, below.g), mix(colour.b, below.b),
+         static_cast<std::uint8_t>(outAlpha)});
 }
 
 void RgbaImage::fillRect(int x, int y, int width, int height, Rgba colour) {
     for (int row = std::max(0, y); row < std::min(_height, y + height); ++row) {
-        for (int column = std::max(0, x); column < std::min(_width, x + width); ++column) set(column, row, colour);
+        for (int column = std::max(0, x); column < std::min(_width, x + width); ++column)
+            set(column, row, colour);
     }
 }
 
@@ -108,7 +110,8 @@ std::vector<std::uint8_t> RgbaImage::encodePng() const {
     // 2. Deflated into one data chunk.
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return {};
     packed.resize(packedSize);
     // 3. Signature, header, data, end.
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -106,8 +106,9 @@ TEST(ContentPackBuild, LinksCommittedFilesAndMakesWhatIsListed) {
     source.write("configs/scenes.json", "{}");
     source.write("images/manifest.txt", "ui/btn_play 240x90\nbg.jpg 64x32\nreal 16x16\n");
     source.write("images/real.png", "committed art");
-    source.write("fonts/manifest.txt",
-                 "arial-bold.ttf LiberationSans-Bold.ttf\ndigit.fnt bitmap LiberationSans-Bold.ttf 40 0123456789\n");
+    source.write(
+        "fonts/manifest.txt",
+        "arial-bold.ttf LiberationSans-Bold.ttf\ndigit.fnt bitmap LiberationSans-Bold.ttf 40 0123456789\n");
 
     ContentPack pack(source.path, output.path, kDebianFonts);
     ASSERT_FALSE(pack.findFont("LiberationSans-Bold.ttf").empty()) << "fonts-liberation is not installed";
