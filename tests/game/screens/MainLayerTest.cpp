@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/UserDefault.h"
 #include "src/progression/Commons.h"
 #include "tests/game/screens/ScreenFixture.h"
 
@@ -70,6 +71,19 @@ TEST_F(MainLayerTest, ANewDayOnTheMainMenuShowsTheWaitingOverlayForFiveSeconds) 
     EXPECT_TRUE(menu->isExited());
     engine.advance(5.1f);
     EXPECT_EQ(top(), menu);
+}
+
+TEST_F(MainLayerTest, HomeAfterAStageGoesThroughTheLoadingScreenToANewMainMenu) {
+    showBaseScreen("Win");
+    engine::UserDefault::getInstance().setBoolForKey(Commons::kHardModeSetting, true);
+    Commons::showAdBeforeHome();  // no interstitial ready: at once
+    engine.tick();
+    ASSERT_EQ(topName(), "Loading");
+    for (int i = 0; i < 600 && topName() == "Loading"; ++i) engine.runBackgroundTasks();
+    EXPECT_EQ(topName(), "Main");
+    EXPECT_EQ(stack->getLayerCount(), 1u);
+    EXPECT_EQ(MainLayer::_instance, top());
+    EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey(Commons::kHardModeSetting, true));
 }
 
 }  // namespace
