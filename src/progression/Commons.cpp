@@ -121,5 +121,4 @@ void Commons::resetForTesting() {
     _gold = _gem = _checkPoint = _immortal = _boosterQuickly = _timeStop = _bomb = 0;
     _enableButton = true;
     _timeDelayEnemy = 0.0f;
-    menuScreens() = MenuScreens{};
 }

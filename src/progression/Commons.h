@@ -90,7 +90,7 @@ public:
     };
     static MenuScreens& menuScreens();
 
-    // Every count 0, the flags as at library load, the menu screens uninstalled (tests).
+    // Every count 0 and the flags as at library load; the menu screens stay as installed (tests).
     static void resetForTesting();
 
 private:

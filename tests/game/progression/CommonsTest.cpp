@@ -51,7 +51,16 @@ public:
     std::string name;
 };
 
-class CommonsTest : public ProgressionTest {};
+// The menu screens install their hooks at library load; each case here puts its own in their
+// place and gives the installed ones back.
+class CommonsTest : public ProgressionTest {
+protected:
+    CommonsTest() : _installed(Commons::menuScreens()) { Commons::menuScreens() = Commons::MenuScreens{}; }
+    ~CommonsTest() override { Commons::menuScreens() = _installed; }
+
+private:
+    Commons::MenuScreens _installed;
+};
 
 }  // namespace
 
