@@ -1,9 +1,9 @@
 #pragma once
 
+#include "src/core/SaveManager.h"
+
 #include <functional>
 #include <string>
-
-#include "src/core/SaveManager.h"
 
 class BaseLayer;
 

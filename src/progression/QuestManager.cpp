@@ -1,27 +1,22 @@
 #include "src/progression/QuestManager.h"
 
-#include <algorithm>
-#include <charconv>
-#include <memory>
-
 #include "engine/platform/Clock.h"
 #include "engine/platform/RandomEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "src/core/JSONParser.h"
 #include "src/core/SaveManager.h"
+#include "src/progression/ManagerInstance.h"
 #include "src/progression/StageManager.h"
 #include "src/progression/ValueFields.h"
+
+#include <algorithm>
+#include <charconv>
 
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
 
 namespace {
-
-std::unique_ptr<QuestManager>& instance() {
-    static std::unique_ptr<QuestManager> quests;
-    return quests;
-}
 
 // Two daily quests that agree in these ask the same of the player, so one draw never holds both.
 bool isSameDailyQuest(const QuestInfo& a, const QuestInfo& b) {
@@ -36,12 +31,9 @@ std::int64_t parseSeconds(const std::string& text) {
 
 }  // namespace
 
-QuestManager* QuestManager::getInstance() {
-    if (!instance()) instance() = std::make_unique<QuestManager>();
-    return instance().get();
-}
+QuestManager* QuestManager::getInstance() { return ManagerInstance<QuestManager>::get(); }
 
-void QuestManager::destroyInstance() { instance().reset(); }
+void QuestManager::destroyInstance() { ManagerInstance<QuestManager>::destroy(); }
 
 const ValueMap& QuestManager::config() { return JSONParser::getValueFromFile(kConfigFile).asValueMap(); }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/base/Value.h"
 
 // The three lists of the quest book.
 enum class QuestType : int {

@@ -1,16 +1,16 @@
 #include "src/progression/ShopManager.h"
 
-#include <algorithm>
-#include <charconv>
-#include <memory>
-
 #include "engine/platform/Clock.h"
 #include "src/core/BroadcastEvent.h"
 #include "src/core/JSONParser.h"
 #include "src/core/SaveManager.h"
 #include "src/core/TimeManager.h"
+#include "src/progression/ManagerInstance.h"
 #include "src/progression/ValueFields.h"
 #include "src/services/Admob.h"
+
+#include <algorithm>
+#include <charconv>
 
 using engine::Value;
 using engine::ValueMap;
@@ -18,9 +18,65 @@ using engine::ValueVector;
 
 namespace {
 
-std::unique_ptr<ShopManager>& instance() {
-    static std::unique_ptr<ShopManager> shop;
-    return shop;
+// Both catalogues are an array of tab arrays; a tab's position is its number.
+template <class Entry, class ReadEntry>
+void readTabs(const ValueVector& tabs, std::map<int, std::vector<Entry>>& byTab, ReadEntry readEntry) {
+    for (std::size_t tab = 0; tab < tabs.size(); ++tab) {
+        std::vector<Entry> entries;
+        for (const Value& entry : tabs[tab].asValueVector()) entries.push_back(readEntry(entry, int(tab)));
+        byTab[int(tab)] = std::move(entries);
+    }
+}
+
+PackInfo readPack(const Value& entry, int tab) {
+    const ValueFields fields(entry);
+    PackInfo pack;
+    fields.read("name", pack.name);
+    fields.read("title", pack.title);
+    fields.read("gold", pack.gold);
+    fields.read("gem", pack.gem);
+    fields.read("remove_ads", pack.removeAds);
+    fields.read("skin_type", pack.skinType);
+    const ValueFields price(fields.map("price"));
+    price.read("type", pack.priceType);
+    price.read("value", pack.priceValue);
+    pack.config = entry.asValueMap();
+    fields.read("consumable", pack.consumable);
+    pack.tab = tab;
+    fields.read("info", pack.info);
+    fields.read("message", pack.message);
+    for (const Value& child : fields.vector("pack_child")) pack.packChildren.push_back(child.asString());
+    fields.read("count", pack.count);
+    fields.read("remaining", pack.remaining);
+    fields.read("special_title", pack.specialTitle);
+    return pack;
+}
+
+PackItemInGame readItem(const Value& entry, int tab) {
+    const ValueFields fields(entry);
+    PackItemInGame item;
+    fields.read("name", item.name);
+    fields.read("title", item.title);
+    fields.read("icon", item.icon);
+    fields.read("gold", item.gold);
+    fields.read("gem", item.gem);
+    // A bonus gold or gem replaces the offer's own.
+    const ValueFields bonus(fields.map("bonus"));
+    const std::pair<const char*, int*> bonusAmounts[] = {
+        {"gem", &item.gem},           {"gold", &item.gold},
+        {"immortal", &item.immortal}, {"checkpoint", &item.checkPoint},
+        {"timestop", &item.timeStop}, {"booster_quickly", &item.boosterQuickly},
+        {"bomb", &item.bomb},
+    };
+    for (const auto& [key, amount] : bonusAmounts) {
+        if (bonus.read(key, *amount)) ++item.bonusCount;
+    }
+    const ValueFields price(fields.map("price"));
+    price.read("type", item.priceType);
+    price.read("value", item.priceValue);
+    fields.read("count", item.count);
+    item.tab = tab;
+    return item;
 }
 
 std::int64_t parseSeconds(const std::string& text) {
@@ -33,12 +89,9 @@ std::int64_t now() { return engine::Clock::getInstance().now(); }
 
 }  // namespace
 
-ShopManager* ShopManager::getInstance() {
-    if (!instance()) instance() = std::make_unique<ShopManager>();
-    return instance().get();
-}
+ShopManager* ShopManager::getInstance() { return ManagerInstance<ShopManager>::get(); }
 
-void ShopManager::destroyInstance() { instance().reset(); }
+void ShopManager::destroyInstance() { ManagerInstance<ShopManager>::destroy(); }
 
 // ---- loading
 
@@ -70,72 +123,13 @@ void ShopManager::init() {
 
 void ShopManager::loadConfigShop() {
     const Value file = JSONParser::valueFromFile(kShopFile);
-    const ValueVector& tabs = file.asValueVector();
-    for (std::size_t tab = 0; tab < tabs.size(); ++tab) {
-        std::vector<PackInfo> packs;
-        for (const Value& entry : tabs[tab].asValueVector()) {
-            const ValueFields fields(entry);
-            PackInfo pack;
-            fields.read("name", pack.name);
-            fields.read("title", pack.title);
-            fields.read("gold", pack.gold);
-            fields.read("gem", pack.gem);
-            fields.read("remove_ads", pack.removeAds);
-            fields.read("skin_type", pack.skinType);
-            const ValueFields price(fields.map("price"));
-            price.read("type", pack.priceType);
-            price.read("value", pack.priceValue);
-            pack.config = entry.asValueMap();
-            fields.read("consumable", pack.consumable);
-            pack.tab = int(tab);
-            fields.read("info", pack.info);
-            fields.read("message", pack.message);
-            if (const Value* children = fields.find("pack_child")) {
-                for (const Value& child : children->asValueVector()) pack.packChildren.push_back(child.asString());
-            }
-            fields.read("count", pack.count);
-            fields.read("remaining", pack.remaining);
-            fields.read("special_title", pack.specialTitle);
-            packs.push_back(std::move(pack));
-        }
-        packsByTab[int(tab)] = std::move(packs);
-    }
+    readTabs(file.asValueVector(), packsByTab, readPack);
 }
 
 void ShopManager::loadCongfigShopIngame() {
     const Value file = JSONParser::valueFromFile(kItemShopFile);
     const ValueVector& top = file.asValueVector();
-    if (top.empty()) return;
-    const ValueVector& tabs = top.front().asValueVector();
-    for (std::size_t tab = 0; tab < tabs.size(); ++tab) {
-        std::vector<PackItemInGame> items;
-        for (const Value& entry : tabs[tab].asValueVector()) {
-            const ValueFields fields(entry);
-            PackItemInGame item;
-            fields.read("name", item.name);
-            fields.read("title", item.title);
-            fields.read("icon", item.icon);
-            fields.read("gold", item.gold);
-            fields.read("gem", item.gem);
-            const ValueFields bonus(fields.map("bonus"));
-            const std::pair<const char*, int*> bonusAmounts[] = {
-                {"gem", &item.gem},           {"gold", &item.gold},
-                {"immortal", &item.immortal}, {"checkpoint", &item.checkPoint},
-                {"timestop", &item.timeStop}, {"booster_quickly", &item.boosterQuickly},
-                {"bomb", &item.bomb},
-            };
-            for (const auto& [key, amount] : bonusAmounts) {
-                if (bonus.read(key, *amount)) ++item.bonusCount;
-            }
-            const ValueFields price(fields.map("price"));
-            price.read("type", item.priceType);
-            price.read("value", item.priceValue);
-            fields.read("count", item.count);
-            item.tab = int(tab);
-            items.push_back(std::move(item));
-        }
-        itemsByTab[int(tab)] = std::move(items);
-    }
+    if (!top.empty()) readTabs(top.front().asValueVector(), itemsByTab, readItem);
 }
 
 // ---- the catalogue

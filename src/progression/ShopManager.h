@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/base/Value.h"
 
 // The tabs of the menu shop.
 enum class ShopTab : int {

@@ -1,28 +1,23 @@
 #include "src/progression/SkillManager.h"
 
-#include <algorithm>
-#include <memory>
-#include <set>
-
-#include <rapidjson/document.h>
-
 #include "engine/platform/FileUtils.h"
 #include "src/core/JSONParser.h"
 #include "src/core/SaveManager.h"
+#include "src/progression/ManagerInstance.h"
 #include "src/progression/QuestManager.h"
 #include "src/progression/SkinManager.h"
 #include "src/progression/ValueFields.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <set>
 
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
 
 namespace {
-
-std::unique_ptr<SkillManager>& instance() {
-    static std::unique_ptr<SkillManager> skills;
-    return skills;
-}
 
 // The skill objects of the file in the order written: which member comes first decides which
 // upgrade list a type keeps, and the engine's maps do not keep member order.
@@ -38,12 +33,9 @@ std::vector<Value> skillsInFileOrder() {
 
 }  // namespace
 
-SkillManager* SkillManager::getInstance() {
-    if (!instance()) instance() = std::make_unique<SkillManager>();
-    return instance().get();
-}
+SkillManager* SkillManager::getInstance() { return ManagerInstance<SkillManager>::get(); }
 
-void SkillManager::destroyInstance() { instance().reset(); }
+void SkillManager::destroyInstance() { ManagerInstance<SkillManager>::destroy(); }
 
 int SkillManager::getInt(const char* key, const ValueMap& map) { return ValueFields(map).getInt(key); }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/base/Value.h"
+
 #include <map>
 #include <vector>
-
-#include "engine/base/Value.h"
 
 // The hero's four upgradable skills.
 enum class SkillType : int {

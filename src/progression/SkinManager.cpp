@@ -1,9 +1,8 @@
 #include "src/progression/SkinManager.h"
 
-#include <memory>
-
 #include "src/core/JSONParser.h"
 #include "src/core/SaveManager.h"
+#include "src/progression/ManagerInstance.h"
 #include "src/progression/SkillManager.h"
 #include "src/progression/ValueFields.h"
 #include "src/world/ConfigComponent.h"
@@ -11,11 +10,6 @@
 using engine::Value;
 
 namespace {
-
-std::unique_ptr<SkinManager>& instance() {
-    static std::unique_ptr<SkinManager> skins;
-    return skins;
-}
 
 // The character skins that have their own skeleton skin; every other shows "skin_00".
 const std::map<std::string, std::string>& characterSkins() {
@@ -72,12 +66,9 @@ MaskInfo readMask(const ValueFields& fields) {
 
 }  // namespace
 
-SkinManager* SkinManager::getInstance() {
-    if (!instance()) instance() = std::make_unique<SkinManager>();
-    return instance().get();
-}
+SkinManager* SkinManager::getInstance() { return ManagerInstance<SkinManager>::get(); }
 
-void SkinManager::destroyInstance() { instance().reset(); }
+void SkinManager::destroyInstance() { ManagerInstance<SkinManager>::destroy(); }
 
 void SkinManager::init() {
     SaveManager* store = SaveManager::getInstance();

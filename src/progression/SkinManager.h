@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/base/Geometry.h"
 
 // The hero's three equipment slots.
 enum class SkinType : int {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "engine/base/RefPtr.h"
-#include "engine/base/Value.h"
 
 namespace engine {
 class ParallaxNode;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/base/Value.h"
+
+#include <string>
 
 // Reads the members of one configuration object or saved record. `read` sets its output only
 // when the member is present (so a record keeps its defaults for absent keys) and tells whether

@@ -1,11 +1,11 @@
-#include <functional>
-
 #include "engine/nodes/Creation.h"
 #include "engine/nodes/Scene.h"
 #include "engine/ui/Widget.h"
 #include "sdk/cloud/Analytics.h"
 #include "src/ui/BaseLayer.h"
 #include "tests/game/progression/ProgressionFixture.h"
+
+#include <functional>
 
 using namespace progression_tests;
 

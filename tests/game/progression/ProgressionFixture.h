@@ -1,10 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/base/Value.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -26,6 +21,11 @@
 #include "src/ui/LayerManager.h"
 #include "src/world/TestMapManager.h"
 #include "tests/support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace progression_tests {
 

@@ -1,8 +1,8 @@
-#include <set>
-#include <tuple>
-
 #include "engine/platform/RandomEngine.h"
 #include "tests/game/progression/ProgressionFixture.h"
+
+#include <set>
+#include <tuple>
 
 using namespace progression_tests;
 using engine::Value;

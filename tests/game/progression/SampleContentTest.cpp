@@ -1,7 +1,7 @@
-#include <set>
-
 #include "engine/nodes/ParallaxNode.h"
 #include "tests/game/progression/ProgressionFixture.h"
+
+#include <set>
 
 using namespace progression_tests;
 

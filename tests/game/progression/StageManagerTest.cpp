@@ -1,6 +1,6 @@
-#include <tuple>
-
 #include "tests/game/progression/ProgressionFixture.h"
+
+#include <tuple>
 
 using namespace progression_tests;
 
