@@ -8,12 +8,13 @@
 
 BaseButton* BaseButton::create(const std::string& normalImage, const std::string& pressedImage,
                                const std::string& disabledImage, engine::ui::TextureResType type) {
-    return engine::createAutoreleasedWith<BaseButton>([&](BaseButton* button) {
-        return button->init(normalImage, pressedImage, disabledImage, type);
-    });
+    return engine::createAutoreleasedWith<BaseButton>(
+        [&](BaseButton* button) { return button->init(normalImage, pressedImage, disabledImage, type); });
 }
 
-BaseButton* BaseButton::create() { return engine::createAutoreleased<BaseButton>(); }
+BaseButton* BaseButton::create() {
+    return engine::createAutoreleased<BaseButton>();
+}
 
 void BaseButton::setText(const std::string& text, const engine::Color3B& color, const std::string& fontName,
                          float fontSize) {
@@ -68,7 +69,9 @@ void BaseButton::scheduleUnlock() {
         kClickLockSeconds, kUnlockKey);
 }
 
-engine::ui::Widget* BaseButton::createCloneInstance() { return BaseButton::create(); }
+engine::ui::Widget* BaseButton::createCloneInstance() {
+    return BaseButton::create();
+}
 
 void BaseButton::copySpecialProperties(engine::ui::Widget* model) {
     engine::ui::Button::copySpecialProperties(model);

@@ -29,7 +29,8 @@ public:
     static BaseButton* create();
 
     // Title text, colour, font and size, in that order.
-    void setText(const std::string& text, const engine::Color3B& color, const std::string& fontName, float fontSize);
+    void setText(const std::string& text, const engine::Color3B& color, const std::string& fontName,
+                 float fontSize);
     // An opaque outline of the title.
     void setTextOutlineColor(const engine::Color3B& color, int width);
 

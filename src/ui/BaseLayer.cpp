@@ -54,7 +54,8 @@ void BaseLayer::moveCloseButtonToTopRight() {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     _closeButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     _closeButton->setPosition(window.width - 10.0f, window.height - 10.0f);
-    _closeButton->setColor(engine::Color3B(kMovedCloseButtonGrey, kMovedCloseButtonGrey, kMovedCloseButtonGrey));
+    _closeButton->setColor(
+        engine::Color3B(kMovedCloseButtonGrey, kMovedCloseButtonGrey, kMovedCloseButtonGrey));
     if (_closeButton->getParent() == this) return;
     // The member reference keeps the button alive between its two parents.
     _closeButton->removeFromParentAndCleanup(false);

@@ -118,7 +118,9 @@ void LayerManager::setLayer(BaseLayer* screen, Transition* transition) {
     }
 }
 
-BaseLayer* LayerManager::getTopLayer() const { return _stack.empty() ? nullptr : _stack.back().get(); }
+BaseLayer* LayerManager::getTopLayer() const {
+    return _stack.empty() ? nullptr : _stack.back().get();
+}
 
 BaseLayer* LayerManager::getLayerByName(const std::string& name) const {
     for (const auto& layer : _stack) {
@@ -128,7 +130,8 @@ BaseLayer* LayerManager::getLayerByName(const std::string& name) const {
 }
 
 bool LayerManager::contains(const BaseLayer* screen) const {
-    return std::any_of(_stack.begin(), _stack.end(), [screen](const auto& layer) { return layer.get() == screen; });
+    return std::any_of(_stack.begin(), _stack.end(),
+                       [screen](const auto& layer) { return layer.get() == screen; });
 }
 
 void LayerManager::resetForTesting() {

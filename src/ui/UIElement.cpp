@@ -13,12 +13,13 @@
 namespace {
 
 const std::unordered_map<std::string, UILayoutGravity> tokenTable = {
-    {"left", UILayoutGravity::LEFT},     {"right", UILayoutGravity::RIGHT},
-    {"top", UILayoutGravity::TOP},       {"bottom", UILayoutGravity::BOTTOM},
-    {"center", UILayoutGravity::CENTER}, {"auto", UILayoutGravity::AUTO},
+    {"left", UILayoutGravity::LEFT},     {"right", UILayoutGravity::RIGHT},   {"top", UILayoutGravity::TOP},
+    {"bottom", UILayoutGravity::BOTTOM}, {"center", UILayoutGravity::CENTER}, {"auto", UILayoutGravity::AUTO},
 };
 
-engine::Size windowSize() { return engine::Director::getInstance()->getWinSize(); }
+engine::Size windowSize() {
+    return engine::Director::getInstance()->getWinSize();
+}
 
 // A two-number array member, such as "pos" and "size".
 bool readPair(const rapidjson::Value& object, const char* name, float& first, float& second) {
@@ -32,13 +33,17 @@ bool readPair(const rapidjson::Value& object, const char* name, float& first, fl
     return true;
 }
 
-std::string localised(const std::string& id) { return LanguageManager::getInstance()->getString(id); }
+std::string localised(const std::string& id) {
+    return LanguageManager::getInstance()->getString(id);
+}
 
 }  // namespace
 
 // ---- UIElement
 
-const std::unordered_map<std::string, UILayoutGravity>& UIElement::gravityTokens() { return tokenTable; }
+const std::unordered_map<std::string, UILayoutGravity>& UIElement::gravityTokens() {
+    return tokenTable;
+}
 
 std::vector<UILayoutGravity> UIElement::parseGravity(const std::string& text) {
     std::vector<UILayoutGravity> values;
@@ -130,7 +135,9 @@ void UIElement::applyLayoutGravity() {
     }
 }
 
-void UIElement::applyFollowElement(const UIElement& target) { pos = designPos - target.designPos + target.pos; }
+void UIElement::applyFollowElement(const UIElement& target) {
+    pos = designPos - target.designPos + target.pos;
+}
 
 void UIElement::applySize(engine::ui::Widget* widget) const {
     if (!widget || !hasSize()) return;
@@ -206,7 +213,8 @@ engine::Node* UIEButton::getNode() {
     // 2. Title, lifted a little above the centre.
     if (!text.empty()) {
         button->setText(localised(text), textColor, textFont, static_cast<float>(textSize));
-        if (engine::Label* title = button->getTitleRenderer()) title->setPositionY(title->getPositionY() + kTitleLift);
+        if (engine::Label* title = button->getTitleRenderer())
+            title->setPositionY(title->getPositionY() + kTitleLift);
     }
     if (hasOutline) button->setTextOutlineColor(textOutlineColor, 1);
     // 3. Click sound.
@@ -214,7 +222,8 @@ engine::Node* UIEButton::getNode() {
     button->playClickSound = enableSfx;
     // 4. Icon over the button's lower-left corner.
     const ResolvedImage icon = resolveImage(iconName);
-    engine::ui::ImageView* view = icon.name.empty() ? nullptr : engine::ui::ImageView::create(icon.name, icon.type);
+    engine::ui::ImageView* view =
+        icon.name.empty() ? nullptr : engine::ui::ImageView::create(icon.name, icon.type);
     if (view) {
         view->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
         view->setPosition(engine::Vec2(0.0f, 0.0f));
@@ -246,7 +255,8 @@ void UIEText::load(const rapidjson::Value& object) {
 
 engine::Node* UIEText::getNode() {
     if (isBitmap) return engine::ui::TextBMFont::create(localised(text), textFont);
-    engine::ui::Text* label = engine::ui::Text::create(localised(text), textFont, static_cast<float>(textSize));
+    engine::ui::Text* label =
+        engine::ui::Text::create(localised(text), textFont, static_cast<float>(textSize));
     if (!label) return nullptr;
     label->setTextColor(textColor);
     if (hasOutline) label->enableOutline(outlineColor, sizeOutline);

@@ -109,7 +109,7 @@ public:
     std::string sfx;
     std::int32_t textSize = 22;
     float zoomScale = 0.1f;
-    engine::Color3B textColor;  // white
+    engine::Color3B textColor;         // white
     engine::Color3B textOutlineColor;  // white
     bool hasOutline = false;
     bool enableSfx = true;
@@ -125,7 +125,7 @@ public:
     std::string text;
     std::int32_t textSize = 22;
     std::int32_t sizeOutline = 3;
-    engine::Color4B textColor;  // opaque white
+    engine::Color4B textColor;     // opaque white
     engine::Color4B outlineColor;  // opaque white
     bool hasOutline = false;
     bool isBitmap = false;

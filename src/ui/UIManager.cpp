@@ -18,7 +18,9 @@ std::int32_t currentPolicy() {
 }
 }  // namespace
 
-UIManager::~UIManager() { unload(); }
+UIManager::~UIManager() {
+    unload();
+}
 
 void UIManager::load() {
     if (!_scenes.empty()) return;
@@ -46,7 +48,8 @@ UIScene UIManager::readScene(const rapidjson::Value& object, std::int32_t defaul
             // unknown type.
             auto type = item.FindMember("type");
             if (type != item.MemberEnd() && !type->value.IsInt()) continue;
-            std::shared_ptr<UIElement> element = makeElement(type == item.MemberEnd() ? 0 : type->value.GetInt());
+            std::shared_ptr<UIElement> element =
+                makeElement(type == item.MemberEnd() ? 0 : type->value.GetInt());
             if (!element) continue;
             element->load(item);
             scene.elements.push_back(std::move(element));
@@ -93,7 +96,9 @@ void UIManager::layOut(UIScene& scene) {
     }
 }
 
-void UIManager::unload() { _scenes.clear(); }
+void UIManager::unload() {
+    _scenes.clear();
+}
 
 const UIScene* UIManager::findScene(const std::string& name) const {
     for (const UIScene& scene : _scenes) {
@@ -137,6 +142,6 @@ engine::Node* UIManager::containerFor(const UIElement& element, engine::Node* ro
 
 void UIManager::announceNativeAd(const std::string& sceneName, engine::Node* placeholder, bool needUpdate) {
     NativeAdPlaceholder record{sceneName, placeholder, needUpdate};
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(NativeAdManager::kPlaceholderEvent,
-                                                                               &record);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        NativeAdManager::kPlaceholderEvent, &record);
 }

@@ -140,7 +140,8 @@ TEST_F(BaseLayerTest, CloseActionWorksOnTheTopOfTheStack) {
     stack->setLayer(withClose);
     stack->pushLayer(screen("Info", true), false);
     withClose->closeAction();
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"WithClose"})) << "the popup on top went, not the owner";
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"WithClose"}))
+        << "the popup on top went, not the owner";
 }
 
 TEST_F(BaseLayerTest, BackKeyGoesToTheTopScreenAndOnlyFallsThroughWhenNotConsumed) {
@@ -217,7 +218,9 @@ protected:
     }
     static float storedTime() { return settings().getFloatForKey(DayRollover::kOnlineTimeSetting, -1.0f); }
     // Seconds the quest book's online chain was counted down by.
-    static float countedSeconds() { return 600.0f - QuestManager::getInstance()->onlineQuests.front().remainingTime; }
+    static float countedSeconds() {
+        return 600.0f - QuestManager::getInstance()->onlineQuests.front().remainingTime;
+    }
 };
 
 TEST_F(OnlineTimeTest, ASecondIsCountedWhenTheCounterReachesOneAndTheRestIsDropped) {
@@ -249,7 +252,8 @@ TEST_F(OnlineTimeTest, TheLastFractionOfASecondEndsAtZeroAndNothingRunsAfter) {
     settings().deleteValueForKey(DayRollover::kOnlineTimeSetting);
     engine.advance(2.0f, 0.25f);
     EXPECT_FLOAT_EQ(countedSeconds(), 1.0f);
-    EXPECT_FALSE(settings().hasKey(DayRollover::kOnlineTimeSetting)) << "no quest running: nothing is written";
+    EXPECT_FALSE(settings().hasKey(DayRollover::kOnlineTimeSetting))
+        << "no quest running: nothing is written";
 }
 
 TEST_F(OnlineTimeTest, ScreensRunningTogetherCountEachSecondOnce) {

@@ -128,7 +128,8 @@ protected:
         int count = 0;
         for (const auto& playback : audio().getPlaybacks()) {
             if (playback.fullPath.size() >= fileName.size() &&
-                playback.fullPath.compare(playback.fullPath.size() - fileName.size(), fileName.size(), fileName) == 0) {
+                playback.fullPath.compare(playback.fullPath.size() - fileName.size(), fileName.size(),
+                                          fileName) == 0) {
                 ++count;
             }
         }

@@ -102,7 +102,8 @@ TEST_F(UIManagerTest, PositionsCountFromTheTopLeftOfTheDesignArea) {
     EXPECT_EQ(centred.anchor, engine::Vec2(0.5f, 0.5f));
     EXPECT_EQ(only(R"({"name": "a", "anchor": "left"})").anchor, engine::Vec2(0.0f, 0.5f));
     EXPECT_EQ(only(R"({"name": "a", "anchor": "left"})").pos, engine::Vec2(780.0f, 360.0f));
-    EXPECT_EQ(only(R"({"name": "a", "pos": [1, 2], "anchor": "bottomLeft"})").anchor, engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(only(R"({"name": "a", "pos": [1, 2], "anchor": "bottomLeft"})").anchor,
+              engine::Vec2(0.0f, 0.0f));
     EXPECT_EQ(only(R"({"name": "a", "pos": [1, 2], "anchor": "Right"})").anchor, engine::Vec2(0.0f, 1.0f))
         << "anchor names are exact";
 }
@@ -115,26 +116,26 @@ TEST_F(UIManagerTest, GravityMovesTheDesignedPositionOntoTheWindow) {
     // A wide phone: the window is 1560 x 720 in design units.
     engine.setFrameSize(1560, 720);
     const Case wide[] = {
-        {"right", 1480.0f, 680.0f}, {"center", 1340.0f, 680.0f}, {"auto", 1462.5f, 680.0f},
+        {"right", 1480.0f, 680.0f}, {"center", 1340.0f, 680.0f},     {"auto", 1462.5f, 680.0f},
         {"left", 1200.0f, 680.0f},  {"right|left", 1200.0f, 680.0f}, {"", 1200.0f, 680.0f},
     };
     for (const Case& c : wide) {
         SCOPED_TRACE(c.gravity);
-        const UIElement& e = only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") +
-                                  c.gravity + "\"}");
+        const UIElement& e =
+            only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") + c.gravity + "\"}");
         EXPECT_EQ(e.pos, engine::Vec2(c.x, c.y));
     }
     // A 4:3 tablet: fixed width, the window is 1280 x 960.
     engine.setFrameSize(1280, 960, 1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
     ASSERT_EQ(engine::Director::getInstance()->getWinSize(), engine::Size(1280, 960));
     const Case tall[] = {
-        {"top", 1200.0f, 920.0f},  {"bottom", 1200.0f, 680.0f},     {"center", 1200.0f, 800.0f},
+        {"top", 1200.0f, 920.0f},     {"bottom", 1200.0f, 680.0f},       {"center", 1200.0f, 800.0f},
         {"auto", 1200.0f, 906.6667f}, {"top|sideways", 1200.0f, 920.0f}, {"right", 1200.0f, 680.0f},
     };
     for (const Case& c : tall) {
         SCOPED_TRACE(c.gravity);
-        const UIElement& e = only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") +
-                                  c.gravity + "\"}");
+        const UIElement& e =
+            only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") + c.gravity + "\"}");
         EXPECT_FLOAT_EQ(e.pos.x, c.x);
         EXPECT_NEAR(e.pos.y, c.y, 0.001f);
     }
@@ -162,7 +163,8 @@ TEST_F(UIManagerTest, ChildrenInheritTheirParentsGravityAndFollowersCopyAShift) 
     scene = builder->findScene("S");
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->elements[0]->pos, engine::Vec2(1280.0f, 620.0f));
-    EXPECT_EQ(scene->elements[1]->pos, engine::Vec2(780.0f, 420.0f)) << "the target's (280, 0), not its own auto";
+    EXPECT_EQ(scene->elements[1]->pos, engine::Vec2(780.0f, 420.0f))
+        << "the target's (280, 0), not its own auto";
     EXPECT_EQ(scene->elements[2]->pos, engine::Vec2(640.0f, 420.0f)) << "no follow across parents";
     EXPECT_EQ(scene->elements[3]->pos, engine::Vec2(500.0f, 420.0f));
 }
@@ -231,7 +233,8 @@ TEST_F(UIManagerTest, ButtonsFindTheirImagesAsFilesOrSpriteFrames) {
     writeImage("ic_coin", 10, 10);
     auto& frames = engine::SpriteFrameCache::getInstance();
     frames.addSpriteFrame(engine::SpriteFrame::create("bg.png", engine::Rect(0, 0, 20, 10)), "btn_frame");
-    frames.addSpriteFrame(engine::SpriteFrame::create("bg.png", engine::Rect(0, 10, 20, 10)), "btn_frame_active");
+    frames.addSpriteFrame(engine::SpriteFrame::create("bg.png", engine::Rect(0, 10, 20, 10)),
+                          "btn_frame_active");
     frames.addSpriteFrame(engine::SpriteFrame::create("bg.png", engine::Rect(0, 0, 20, 10)), "btn_lonely");
     loadScenes(R"([{"name": "S", "elements": [
         {"type": 1, "name": "btnPlay", "iconName": "ic_coin", "zoomScale": 0.2},
@@ -281,7 +284,8 @@ TEST_F(UIManagerTest, ButtonTitlesAreLocalisedAndSoundsNamedByTheirBase) {
     EXPECT_EQ(play->getTitleFontName(), "arial-bold.ttf");
     EXPECT_EQ(play->getTitleRenderer()->getOutlineColor(), engine::Color4B(0, 0, 255, 255));
     EXPECT_EQ(play->getTitleRenderer()->getOutlineSize(), 1);
-    EXPECT_FLOAT_EQ(play->getTitleRenderer()->getPositionY(), 20.0f) << "5 above the centre of a 30 high image";
+    EXPECT_FLOAT_EQ(play->getTitleRenderer()->getPositionY(), 20.0f)
+        << "5 above the centre of a 30 high image";
     EXPECT_EQ(play->clickSound, "btn_shop.mp3");
     EXPECT_TRUE(play->playClickSound);
 
@@ -315,7 +319,8 @@ TEST_F(UIManagerTest, TextsUseAFontOrABitmapFont) {
     EXPECT_EQ(boxed->getTextVerticalAlignment(), engine::TextVAlignment::CENTER);
     auto* boxedLeft = root->getChildByName<engine::ui::Text>("boxedLeft");
     ASSERT_NE(boxedLeft, nullptr);
-    EXPECT_EQ(boxedLeft->getTextHorizontalAlignment(), engine::TextHAlignment::LEFT) << "centred only when centred";
+    EXPECT_EQ(boxedLeft->getTextHorizontalAlignment(), engine::TextHAlignment::LEFT)
+        << "centred only when centred";
 
     auto* digits = root->getChildByName<engine::ui::TextBMFont>("digits");
     ASSERT_NE(digits, nullptr);
@@ -340,7 +345,8 @@ TEST_F(UIManagerTest, EachBuildAnnouncesItsNativeAdPlaceholderOnceItIsInTheScree
         "eventCreateNativeAd", [&](engine::EventCustom* event) {
             const auto* record = static_cast<const NativeAdPlaceholder*>(event->getUserData());
             ASSERT_NE(record, nullptr);
-            seen.push_back({record->sceneName, record->node, record->needUpdate, root->isAncestorOf(record->node)});
+            seen.push_back(
+                {record->sceneName, record->node, record->needUpdate, root->isAncestorOf(record->node)});
         });
     root = engine::Node::create();
     builder->loadScene("Start", root);
@@ -383,7 +389,8 @@ TEST_F(UIManagerTest, TheSampleScreenDescriptionsAreWellFormed) {
         for (const rapidjson::Value& element : scene["elements"].GetArray()) {
             ASSERT_TRUE(element.IsObject()) << name;
             const int type = element.HasMember("type") ? element["type"].GetInt() : 0;
-            EXPECT_TRUE(type >= 0 && type <= 3) << name << ": an element of type " << type << " is never built";
+            EXPECT_TRUE(type >= 0 && type <= 3)
+                << name << ": an element of type " << type << " is never built";
             EXPECT_TRUE(element.HasMember("name")) << name << ": an element without a name cannot be found";
         }
     }
