@@ -109,31 +109,38 @@ TEST_F(UIManagerTest, PositionsCountFromTheTopLeftOfTheDesignArea) {
 }
 
 TEST_F(UIManagerTest, GravityMovesTheDesignedPositionOntoTheWindow) {
+    enum class Window { Design, WidePhone, Tablet };
     struct Case {
+        Window window;
         const char* gravity;
         float x, y;
     };
-    // A wide phone: the window is 1560 x 720 in design units.
-    engine.setFrameSize(1560, 720);
-    const Case wide[] = {
-        {"right", 1480.0f, 680.0f}, {"center", 1340.0f, 680.0f},     {"auto", 1462.5f, 680.0f},
-        {"left", 1200.0f, 680.0f},  {"right|left", 1200.0f, 680.0f}, {"", 1200.0f, 680.0f},
+    const Case cases[] = {
+        {Window::Design, "right", 1200.0f, 680.0f},
+        {Window::Design, "center", 1200.0f, 680.0f},
+        {Window::Design, "auto", 1200.0f, 680.0f},
+        // 1560 x 720 in design units.
+        {Window::WidePhone, "right", 1480.0f, 680.0f},
+        {Window::WidePhone, "center", 1340.0f, 680.0f},
+        {Window::WidePhone, "auto", 1462.5f, 680.0f},
+        {Window::WidePhone, "left", 1200.0f, 680.0f},
+        {Window::WidePhone, "right|left", 1200.0f, 680.0f},
+        {Window::WidePhone, "", 1200.0f, 680.0f},
+        // A 4:3 tablet at fixed width: 1280 x 960.
+        {Window::Tablet, "top", 1200.0f, 920.0f},
+        {Window::Tablet, "bottom", 1200.0f, 680.0f},
+        {Window::Tablet, "center", 1200.0f, 800.0f},
+        {Window::Tablet, "auto", 1200.0f, 906.6667f},
+        {Window::Tablet, "top|sideways", 1200.0f, 920.0f},
+        {Window::Tablet, "right", 1200.0f, 680.0f},
     };
-    for (const Case& c : wide) {
-        SCOPED_TRACE(c.gravity);
-        const UIElement& e =
-            only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") + c.gravity + "\"}");
-        EXPECT_EQ(e.pos, engine::Vec2(c.x, c.y));
-    }
-    // A 4:3 tablet: fixed width, the window is 1280 x 960.
-    engine.setFrameSize(1280, 960, 1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
-    ASSERT_EQ(engine::Director::getInstance()->getWinSize(), engine::Size(1280, 960));
-    const Case tall[] = {
-        {"top", 1200.0f, 920.0f},     {"bottom", 1200.0f, 680.0f},       {"center", 1200.0f, 800.0f},
-        {"auto", 1200.0f, 906.6667f}, {"top|sideways", 1200.0f, 920.0f}, {"right", 1200.0f, 680.0f},
-    };
-    for (const Case& c : tall) {
-        SCOPED_TRACE(c.gravity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gravity) + " on window " + std::to_string(int(c.window)));
+        if (c.window == Window::Tablet) {
+            engine.setFrameSize(1280, 960, 1280, 720, engine::ResolutionPolicy::FIXED_WIDTH);
+        } else {
+            engine.setFrameSize(c.window == Window::WidePhone ? 1560 : 1280, 720);
+        }
         const UIElement& e =
             only(std::string(R"({"name": "a", "pos": [1200, 40], "layoutGravity": ")") + c.gravity + "\"}");
         EXPECT_FLOAT_EQ(e.pos.x, c.x);
