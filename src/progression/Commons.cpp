@@ -58,25 +58,49 @@ void Commons::refreshMainMenuCoins() {
     if (menuScreens().updateCoins) menuScreens().updateCoins();
 }
 
-int Commons::useGold(int amount) { return spend({_gold, SaveKey::GOLD, kGoldCurrency}, amount); }
-int Commons::useGem(int amount) { return spend({_gem, SaveKey::GEM, kGemCurrency}, amount); }
-int Commons::useCheckPoint(int amount) { return spend({_checkPoint, SaveKey::CHECKPOINTS, nullptr}, amount); }
-int Commons::useImmortal(int amount) { return spend({_immortal, SaveKey::IMMORTALS, nullptr}, amount); }
+int Commons::useGold(int amount) {
+    return spend({_gold, SaveKey::GOLD, kGoldCurrency}, amount);
+}
+int Commons::useGem(int amount) {
+    return spend({_gem, SaveKey::GEM, kGemCurrency}, amount);
+}
+int Commons::useCheckPoint(int amount) {
+    return spend({_checkPoint, SaveKey::CHECKPOINTS, nullptr}, amount);
+}
+int Commons::useImmortal(int amount) {
+    return spend({_immortal, SaveKey::IMMORTALS, nullptr}, amount);
+}
 int Commons::useBoosterQuickly(int amount) {
     return spend({_boosterQuickly, SaveKey::SPEED_BOOSTERS, nullptr}, amount);
 }
-int Commons::useTimeStop(int amount) { return spend({_timeStop, SaveKey::TIME_STOPS, nullptr}, amount); }
-int Commons::useBomb(int amount) { return spend({_bomb, SaveKey::BOMBS, nullptr}, amount); }
+int Commons::useTimeStop(int amount) {
+    return spend({_timeStop, SaveKey::TIME_STOPS, nullptr}, amount);
+}
+int Commons::useBomb(int amount) {
+    return spend({_bomb, SaveKey::BOMBS, nullptr}, amount);
+}
 
-int Commons::addGold(int amount) { return earn({_gold, SaveKey::GOLD, kGoldCurrency}, amount); }
-int Commons::addGem(int amount) { return earn({_gem, SaveKey::GEM, kGemCurrency}, amount); }
-int Commons::addCheckPoint(int amount) { return earn({_checkPoint, SaveKey::CHECKPOINTS, nullptr}, amount); }
-int Commons::addImmortal(int amount) { return earn({_immortal, SaveKey::IMMORTALS, nullptr}, amount); }
+int Commons::addGold(int amount) {
+    return earn({_gold, SaveKey::GOLD, kGoldCurrency}, amount);
+}
+int Commons::addGem(int amount) {
+    return earn({_gem, SaveKey::GEM, kGemCurrency}, amount);
+}
+int Commons::addCheckPoint(int amount) {
+    return earn({_checkPoint, SaveKey::CHECKPOINTS, nullptr}, amount);
+}
+int Commons::addImmortal(int amount) {
+    return earn({_immortal, SaveKey::IMMORTALS, nullptr}, amount);
+}
 int Commons::addBoosterQuickly(int amount) {
     return earn({_boosterQuickly, SaveKey::SPEED_BOOSTERS, nullptr}, amount);
 }
-int Commons::addTimeStop(int amount) { return earn({_timeStop, SaveKey::TIME_STOPS, nullptr}, amount); }
-int Commons::addBomb(int amount) { return earn({_bomb, SaveKey::BOMBS, nullptr}, amount); }
+int Commons::addTimeStop(int amount) {
+    return earn({_timeStop, SaveKey::TIME_STOPS, nullptr}, amount);
+}
+int Commons::addBomb(int amount) {
+    return earn({_bomb, SaveKey::BOMBS, nullptr}, amount);
+}
 
 // ---- texts and numbers
 
@@ -85,9 +109,13 @@ std::string Commons::convertString(std::string& digits) {
     return digits;
 }
 
-int Commons::convertToAnalyticLevel(int levelIndex) { return levelIndex % 8 + 100 * (levelIndex / 8) + 101; }
+int Commons::convertToAnalyticLevel(int levelIndex) {
+    return levelIndex % 8 + 100 * (levelIndex / 8) + 101;
+}
 
-bool Commons::isABTesting(const char* key) { return FireUtils::RemoteConfig::getBool(key, false); }
+bool Commons::isABTesting(const char* key) {
+    return FireUtils::RemoteConfig::getBool(key, false);
+}
 
 // ---- the way home after a stage
 

@@ -31,11 +31,17 @@ std::int64_t parseSeconds(const std::string& text) {
 
 }  // namespace
 
-QuestManager* QuestManager::getInstance() { return ManagerInstance<QuestManager>::get(); }
+QuestManager* QuestManager::getInstance() {
+    return ManagerInstance<QuestManager>::get();
+}
 
-void QuestManager::destroyInstance() { ManagerInstance<QuestManager>::destroy(); }
+void QuestManager::destroyInstance() {
+    ManagerInstance<QuestManager>::destroy();
+}
 
-const ValueMap& QuestManager::config() { return JSONParser::getValueFromFile(kConfigFile).asValueMap(); }
+const ValueMap& QuestManager::config() {
+    return JSONParser::getValueFromFile(kConfigFile).asValueMap();
+}
 
 // ---- loading
 
@@ -55,7 +61,8 @@ void QuestManager::init() {
         const Value draw = JSONParser::valueFromString(store->getString(SaveKey::DAILY_QUEST_SELECTION));
         for (const Value& position : draw.asValueVector()) {
             const int at = position.asInt();
-            if (at >= 0 && std::size_t(at) < dailyPool.size()) dailyQuests.push_back(dailyPool[std::size_t(at)]);
+            if (at >= 0 && std::size_t(at) < dailyPool.size())
+                dailyQuests.push_back(dailyPool[std::size_t(at)]);
         }
         applySavedProgress(dailyQuests, savedDaily);
         for (std::size_t i = 0; i < dailyQuests.size(); ++i) dailyQuests[i].index = int(i);
@@ -73,7 +80,8 @@ void QuestManager::init() {
     _loading = false;
     std::vector<Report> waiting = std::move(_waitingReports);
     _waitingReports.clear();
-    for (const Report& waitingReport : waiting) report(waitingReport.type, waitingReport.values, waitingReport.targetedOnly);
+    for (const Report& waitingReport : waiting)
+        report(waitingReport.type, waitingReport.values, waitingReport.targetedOnly);
 }
 
 std::vector<QuestInfo> QuestManager::readQuestList(const ValueVector& quests) {
@@ -127,7 +135,8 @@ std::vector<QuestInfo> QuestManager::readQuestList(const ValueVector& quests) {
     return list;
 }
 
-void QuestManager::readQuestProgress(const ValueMap& saved, int& progress, bool& claimed, float& remainingTime) {
+void QuestManager::readQuestProgress(const ValueMap& saved, int& progress, bool& claimed,
+                                     float& remainingTime) {
     const ValueFields fields(saved);
     progress = fields.getInt("value");
     claimed = fields.getBool("claim");
@@ -165,7 +174,9 @@ std::string QuestManager::getQuestTargetDefine(const QuestInfo& quest, int n) {
 
 // ---- progress
 
-void QuestManager::addQuestProgress(QuestTargetType type, const ValueMap& values) { report(type, values, false); }
+void QuestManager::addQuestProgress(QuestTargetType type, const ValueMap& values) {
+    report(type, values, false);
+}
 
 void QuestManager::addTargetedQuestProgress(QuestTargetType type, const ValueMap& values) {
     report(type, values, true);
@@ -246,17 +257,19 @@ void QuestManager::setDataKillInStage(int zone, int stage, int kill) {
 
     ValueVector records;
     for (const KillRecord& record : killRecords) {
-        records.emplace_back(ValueMap{{"zone", Value(record.zone)}, {"stage", Value(record.stage)},
-                                      {"kill", Value(record.kill)}});
+        records.emplace_back(ValueMap{
+            {"zone", Value(record.zone)}, {"stage", Value(record.stage)}, {"kill", Value(record.kill)}});
     }
-    SaveManager::getInstance()->setString(SaveKey::KILLS_PER_STAGE, JSONParser::toString(Value(std::move(records))));
+    SaveManager::getInstance()->setString(SaveKey::KILLS_PER_STAGE,
+                                          JSONParser::toString(Value(std::move(records))));
 }
 
 // ---- claims
 
 void QuestManager::claimQuest(QuestType type, int index) {
-    std::vector<QuestInfo>& quests =
-        type == QuestType::DAILY ? dailyQuests : type == QuestType::CHAPTER ? chapterQuests : onlineQuests;
+    std::vector<QuestInfo>& quests = type == QuestType::DAILY     ? dailyQuests
+                                     : type == QuestType::CHAPTER ? chapterQuests
+                                                                  : onlineQuests;
     if (index < 0 || std::size_t(index) >= quests.size()) return;
     quests[std::size_t(index)].isClaimed = true;
     switch (type) {
@@ -287,8 +300,9 @@ bool QuestManager::checkClaimDailyQuest() const {
 }
 
 bool QuestManager::checkClaimOnlineQuests() const {
-    return std::any_of(onlineQuests.begin(), onlineQuests.end(),
-                       [](const QuestInfo& quest) { return !quest.isClaimed && quest.remainingTime <= 0.0f; });
+    return std::any_of(onlineQuests.begin(), onlineQuests.end(), [](const QuestInfo& quest) {
+        return !quest.isClaimed && quest.remainingTime <= 0.0f;
+    });
 }
 
 // ---- the online chain
@@ -345,9 +359,9 @@ void QuestManager::resetDailyQuest() {
     while (dailyQuests.size() < kDailyQuestCount) {
         candidates.clear();
         for (std::size_t position = 0; position < dailyPool.size(); ++position) {
-            const bool taken = std::any_of(dailyQuests.begin(), dailyQuests.end(), [&](const QuestInfo& drawn) {
-                return isSameDailyQuest(drawn, dailyPool[position]);
-            });
+            const bool taken = std::any_of(
+                dailyQuests.begin(), dailyQuests.end(),
+                [&](const QuestInfo& drawn) { return isSameDailyQuest(drawn, dailyPool[position]); });
             if (!taken) candidates.push_back(position);
         }
         // A pool with fewer distinct quests than a full draw gives what it has.
@@ -358,7 +372,8 @@ void QuestManager::resetDailyQuest() {
         dailyQuests.back().index = int(dailyQuests.size()) - 1;
     }
 
-    SaveManager::getInstance()->setString(SaveKey::DAILY_QUEST_SELECTION, JSONParser::toString(Value(std::move(draw))));
+    SaveManager::getInstance()->setString(SaveKey::DAILY_QUEST_SELECTION,
+                                          JSONParser::toString(Value(std::move(draw))));
     saveDailyProgress();
     nextResetTime = nextLocalMidnight();
     engine::UserDefault::getInstance().setStringForKey(kResetTimeSetting, std::to_string(nextResetTime));

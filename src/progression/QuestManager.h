@@ -17,17 +17,17 @@ enum class QuestType : int {
 // Values 7, 8, 11, 12 and 13 have no reporter.
 enum class QuestTargetType : int {
     START_STAGE = 0,
-    FINISH_STAGE = 1,            // "target": the level index zone * 8 + stage
-    FINISH_STAGE_NO_DEATH = 2,   // "target": the level index
-    KILL = 3,                    // "target": the enemy type id
+    FINISH_STAGE = 1,           // "target": the level index zone * 8 + stage
+    FINISH_STAGE_NO_DEATH = 2,  // "target": the level index
+    KILL = 3,                   // "target": the enemy type id
     LAST_CHANCE_REVIVE = 4,
     DIE = 5,
-    SKILL_LEVEL = 6,             // "target": the skill type; "quantity" is the new level
+    SKILL_LEVEL = 6,  // "target": the skill type; "quantity" is the new level
     TRY_WEAPON = 9,
-    KILL_ZONE_ENEMIES = 10,      // "target": the zone counted from 1
+    KILL_ZONE_ENEMIES = 10,  // "target": the zone counted from 1
     WATCH_AD = 14,
     OPEN_LUCKY_CHEST = 15,
-    GHOST_SUPPORTER_AD = 16,     // "title": "CheckPoint" or "Immortal"
+    GHOST_SUPPORTER_AD = 16,  // "title": "CheckPoint" or "Immortal"
     BUY_FROM_GEISHA = 17,
     BUY_IN_SHOP = 18,
 };
@@ -135,7 +135,8 @@ public:
 
     std::vector<QuestInfo> readQuestList(const engine::ValueVector& quests);
     // One saved record; fields absent from it read as 0 and false.
-    static void readQuestProgress(const engine::ValueMap& saved, int& progress, bool& claimed, float& remainingTime);
+    static void readQuestProgress(const engine::ValueMap& saved, int& progress, bool& claimed,
+                                  float& remainingTime);
     // The target text of a quest for the number n, by the quest's type.
     static std::string getQuestTargetDefine(const QuestInfo& quest, int n);
 

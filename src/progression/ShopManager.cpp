@@ -85,13 +85,19 @@ std::int64_t parseSeconds(const std::string& text) {
     return seconds;
 }
 
-std::int64_t now() { return engine::Clock::getInstance().now(); }
+std::int64_t now() {
+    return engine::Clock::getInstance().now();
+}
 
 }  // namespace
 
-ShopManager* ShopManager::getInstance() { return ManagerInstance<ShopManager>::get(); }
+ShopManager* ShopManager::getInstance() {
+    return ManagerInstance<ShopManager>::get();
+}
 
-void ShopManager::destroyInstance() { ManagerInstance<ShopManager>::destroy(); }
+void ShopManager::destroyInstance() {
+    ManagerInstance<ShopManager>::destroy();
+}
 
 // ---- loading
 
@@ -192,7 +198,8 @@ void ShopManager::startAdFreePeriod(const PackInfo& pack) {
 void ShopManager::saveAdFreePeriod() {
     ValueMap period;
     for (const std::string& name : _adFreePacks) period[name] = Value(std::to_string(removeAdsEndTime));
-    SaveManager::getInstance()->setString(SaveKey::AD_FREE_END_TIMES, JSONParser::toString(Value(std::move(period))));
+    SaveManager::getInstance()->setString(SaveKey::AD_FREE_END_TIMES,
+                                          JSONParser::toString(Value(std::move(period))));
 }
 
 void ShopManager::addPurchasedPackByName(const std::string& name) {
@@ -203,13 +210,14 @@ void ShopManager::addPurchasedPackByName(const std::string& name) {
 void ShopManager::savePurchasedPack() {
     ValueVector names;
     for (const std::string& name : ownedPacks) names.emplace_back(name);
-    SaveManager::getInstance()->setString(SaveKey::OWNED_PACKS, JSONParser::toString(Value(std::move(names))));
+    SaveManager::getInstance()->setString(SaveKey::OWNED_PACKS,
+                                          JSONParser::toString(Value(std::move(names))));
 }
 
 void ShopManager::registerRemoveAdsTime(std::int64_t seconds, const std::string& packName) {
     TimeManager::getInstance()->addTimerCallback(TimerCallback(
-        kRemoveAdsTimer, double(seconds), [](Value& payload) { ShopManager::getInstance()->onRemoveAdsTimeEnd(payload); },
-        Value(packName)));
+        kRemoveAdsTimer, double(seconds),
+        [](Value& payload) { ShopManager::getInstance()->onRemoveAdsTimeEnd(payload); }, Value(packName)));
 }
 
 void ShopManager::onRemoveAdsTimeEnd(const Value& payload) {

@@ -27,19 +27,28 @@ std::vector<Value> skillsInFileOrder() {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) return skills;
-    for (const auto& member : document.GetObject()) skills.push_back(JSONParser::valueFromJsonValue(member.value));
+    for (const auto& member : document.GetObject())
+        skills.push_back(JSONParser::valueFromJsonValue(member.value));
     return skills;
 }
 
 }  // namespace
 
-SkillManager* SkillManager::getInstance() { return ManagerInstance<SkillManager>::get(); }
+SkillManager* SkillManager::getInstance() {
+    return ManagerInstance<SkillManager>::get();
+}
 
-void SkillManager::destroyInstance() { ManagerInstance<SkillManager>::destroy(); }
+void SkillManager::destroyInstance() {
+    ManagerInstance<SkillManager>::destroy();
+}
 
-int SkillManager::getInt(const char* key, const ValueMap& map) { return ValueFields(map).getInt(key); }
+int SkillManager::getInt(const char* key, const ValueMap& map) {
+    return ValueFields(map).getInt(key);
+}
 
-float SkillManager::getFloat(const char* key, const ValueMap& map) { return ValueFields(map).getFloat(key); }
+float SkillManager::getFloat(const char* key, const ValueMap& map) {
+    return ValueFields(map).getFloat(key);
+}
 
 // ---- loading
 
@@ -172,7 +181,8 @@ SkillInvisibleInfo SkillManager::getCurrentSkillInvisibleInfo() const {
 
 SkillDashInfo SkillManager::getCurrentSkillDashInfo() const {
     SkillDashInfo value = _dash;
-    for (const ValueMap* stats : reachedSteps(SkillType::DASH)) value.cooldown += getFloat("cooldown", *stats);
+    for (const ValueMap* stats : reachedSteps(SkillType::DASH))
+        value.cooldown += getFloat("cooldown", *stats);
     return value;
 }
 

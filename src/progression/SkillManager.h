@@ -14,8 +14,8 @@ enum class SkillType : int {
 };
 
 struct SkillCharacterInfo {
-    int life = 0;              // lives per run
-    float immortalTime = 0.0f; // seconds added to the immortality time
+    int life = 0;               // lives per run
+    float immortalTime = 0.0f;  // seconds added to the immortality time
 };
 
 struct SkillShurikenInfo {

@@ -27,8 +27,10 @@ ShurikenInfo readShuriken(const ValueFields& fields) {
     fields.read("stroke_width", weapon.strokeWidth);
     fields.read("name", weapon.name);
     fields.read("special", weapon.special);
-    if (const Value* points = fields.find("points")) weapon.points = ConfigComponent::vectorPointFromValue(*points);
-    if (const Value* gemDrop = fields.find("gem_drop")) weapon.gemDrop = ConfigComponent::vectorIntFromValue(*gemDrop);
+    if (const Value* points = fields.find("points"))
+        weapon.points = ConfigComponent::vectorPointFromValue(*points);
+    if (const Value* gemDrop = fields.find("gem_drop"))
+        weapon.gemDrop = ConfigComponent::vectorIntFromValue(*gemDrop);
     fields.read("gem_rate", weapon.gemRate);
     fields.read("crit_rate", weapon.critRate);
     fields.read("slow_rate", weapon.slowRate);
@@ -66,9 +68,13 @@ MaskInfo readMask(const ValueFields& fields) {
 
 }  // namespace
 
-SkinManager* SkinManager::getInstance() { return ManagerInstance<SkinManager>::get(); }
+SkinManager* SkinManager::getInstance() {
+    return ManagerInstance<SkinManager>::get();
+}
 
-void SkinManager::destroyInstance() { ManagerInstance<SkinManager>::destroy(); }
+void SkinManager::destroyInstance() {
+    ManagerInstance<SkinManager>::destroy();
+}
 
 void SkinManager::init() {
     SaveManager* store = SaveManager::getInstance();
@@ -77,14 +83,19 @@ void SkinManager::init() {
     _currentMask = store->getString(SaveKey::MASK, kDefaultMask);
 
     const Value weapons = JSONParser::valueFromFile(kWeaponFile);
-    for (const auto& [name, entry] : weapons.asValueMap()) _shurikens[name] = readShuriken(ValueFields(entry));
+    for (const auto& [name, entry] : weapons.asValueMap())
+        _shurikens[name] = readShuriken(ValueFields(entry));
     const Value masks = JSONParser::valueFromFile(kMaskFile);
     for (const auto& [name, entry] : masks.asValueMap()) _masks[name] = readMask(ValueFields(entry));
 }
 
-ShurikenInfo& SkinManager::getSkinShurikenByName(const std::string& name) { return _shurikens[name]; }
+ShurikenInfo& SkinManager::getSkinShurikenByName(const std::string& name) {
+    return _shurikens[name];
+}
 
-MaskInfo& SkinManager::getSkinMaskByName(const std::string& name) { return _masks[name]; }
+MaskInfo& SkinManager::getSkinMaskByName(const std::string& name) {
+    return _masks[name];
+}
 
 std::string SkinManager::getCurrentSkinCharacter() const {
     auto found = characterSkins().find(_currentCharacter);

@@ -25,16 +25,21 @@ StageManager*& instance() {
     return stages;
 }
 
-// The zones that hold a single boss stage, and the zone the next one opens.
+// The zones of the third and fourth boss (one stage each), the zone that waits for the fourth boss,
+// and the enemy types of those two bosses.
 constexpr int kThirdBossZone = 3;
 constexpr int kFourthBossZone = 5;
 constexpr int kLastZone = 6;
 constexpr int kThirdBossEnemy = 202;
 constexpr int kFourthBossEnemy = 203;
 
-engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
+engine::UserDefault& settings() {
+    return engine::UserDefault::getInstance();
+}
 
-bool isSingleBossZone(int zone) { return zone == kThirdBossZone || zone == kFourthBossZone; }
+bool isSingleBossZone(int zone) {
+    return zone == kThirdBossZone || zone == kFourthBossZone;
+}
 
 std::string mapName(int zoneFromOne, int stageFromOne) {
     return std::to_string(zoneFromOne) + "_" + std::to_string(stageFromOne);
@@ -121,7 +126,8 @@ StageData StageManager::derivedNewRecord(int zone, int stage) const {
         data.isUnlocked = true;
     } else {
         // Records are read in campaign order, so the previous one is always cached by now.
-        const int previousKey = stage > 0 ? getSaveIndex(zone, stage - 1) : getSaveIndex(zone - 1, kStageCount - 1);
+        const int previousKey =
+            stage > 0 ? getSaveIndex(zone, stage - 1) : getSaveIndex(zone - 1, kStageCount - 1);
         auto previous = _stageCache.find(previousKey);
         data.isUnlocked = previous != _stageCache.end() && previous->second.isFinished;
     }
@@ -268,7 +274,9 @@ void StageManager::setNextStage() {
 
 // ---- maps
 
-std::string StageManager::getCurrentMapName() const { return mapName(int(_zone) + 1, int(_stage) + 1); }
+std::string StageManager::getCurrentMapName() const {
+    return mapName(int(_zone) + 1, int(_stage) + 1);
+}
 
 TiledMapInfo* StageManager::getCurrentMap(bool hardMode) {
     _isTestMap = false;
@@ -355,7 +363,8 @@ engine::ParallaxNode* StageManager::getGameBackground(float width, bool hardMode
     return parallax;
 }
 
-void StageManager::addBackgroundLayer(engine::ParallaxNode* parallax, const Value& layer, int zOrder, float width) {
+void StageManager::addBackgroundLayer(engine::ParallaxNode* parallax, const Value& layer, int zOrder,
+                                      float width) {
     const ValueFields fields(layer);
     if (!fields.has("obj")) return;
     const ValueVector& entries = fields.vector("obj");
@@ -377,8 +386,9 @@ void StageManager::addBackgroundLayer(engine::ParallaxNode* parallax, const Valu
         for (std::size_t k = 0; k < entries.size() && sprites < kMaxSpritesPerLayer; ++k) {
             const ValueFields entry(entries[k]);
             const std::string name = entry.value("name").asString();
-            engine::Sprite* sprite = frames.hasSpriteFrame(name) ? engine::Sprite::createWithSpriteFrameName(name)
-                                                                  : engine::Sprite::create(name);
+            engine::Sprite* sprite = frames.hasSpriteFrame(name)
+                                         ? engine::Sprite::createWithSpriteFrameName(name)
+                                         : engine::Sprite::create(name);
             if (!sprite) {
                 ++failures;
                 continue;

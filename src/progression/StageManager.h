@@ -72,7 +72,9 @@ public:
     // hard flags once set stay set), saves it and, for a finish in the given mode, unlocks what
     // follows.
     void setStageData(int zone, int stage, const StageData& data, bool hardMode);
-    void setCurrentStageData(const StageData& data, bool hardMode) { setStageData(int(_zone), int(_stage), data, hardMode); }
+    void setCurrentStageData(const StageData& data, bool hardMode) {
+        setStageData(int(_zone), int(_stage), data, hardMode);
+    }
     StageData getCurrentStageData() { return getStageData(int(_zone), int(_stage)); }
     int getCurStageLevel() const { return int(_zone * kStageCount + _stage); }
     // After stage 7 of a zone, or the single boss stage of zones 3 and 5, stage 0 of the next zone.
@@ -125,7 +127,8 @@ private:
     void finishWholeZone(int zone);
     void saveRecord(int zone, int stage, const StageData& data);
     void reportCatchUpProgress(int zone, int stage);
-    void addBackgroundLayer(engine::ParallaxNode* parallax, const engine::Value& layer, int zOrder, float width);
+    void addBackgroundLayer(engine::ParallaxNode* parallax, const engine::Value& layer, int zOrder,
+                            float width);
 
     bool _initialized = false;
 };

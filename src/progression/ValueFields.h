@@ -29,7 +29,9 @@ public:
     bool read(const char* key, int& out) const { return readWith(key, out, &engine::Value::asInt); }
     bool read(const char* key, float& out) const { return readWith(key, out, &engine::Value::asFloat); }
     bool read(const char* key, bool& out) const { return readWith(key, out, &engine::Value::asBool); }
-    bool read(const char* key, std::string& out) const { return readWith(key, out, &engine::Value::asString); }
+    bool read(const char* key, std::string& out) const {
+        return readWith(key, out, &engine::Value::asString);
+    }
 
     int getInt(const char* key, int fallback = 0) const {
         const engine::Value* member = find(key);

@@ -23,7 +23,8 @@ const std::vector<CountCase>& countCases() {
     static const std::vector<CountCase> cases{
         {"gold", SaveKey::GOLD, Commons::useGold, Commons::addGold, Commons::getCurrentGold},
         {"gems", SaveKey::GEM, Commons::useGem, Commons::addGem, Commons::getCurrentGem},
-        {"checkpoints", SaveKey::CHECKPOINTS, Commons::useCheckPoint, Commons::addCheckPoint, Commons::getCheckPoint},
+        {"checkpoints", SaveKey::CHECKPOINTS, Commons::useCheckPoint, Commons::addCheckPoint,
+         Commons::getCheckPoint},
         {"immortals", SaveKey::IMMORTALS, Commons::useImmortal, Commons::addImmortal, Commons::getImmortal},
         {"boosters", SaveKey::SPEED_BOOSTERS, Commons::useBoosterQuickly, Commons::addBoosterQuickly,
          Commons::getBoosterQuickly},
@@ -123,7 +124,8 @@ TEST_F(CommonsTest, AnalyticsReadsTheWalletsGoldOnceInitialised) {
     Analytics::Event::saveMe("btn_gold");
     bool reported = false;
     for (const auto& event : cloud::analytics::loggedEvents()) {
-        reported = reported || event.parameter("btn_dialog_save_me_ev_total_golds") == cloud::Variant(std::int64_t(321));
+        reported = reported ||
+                   event.parameter("btn_dialog_save_me_ev_total_golds") == cloud::Variant(std::int64_t(321));
     }
     EXPECT_TRUE(reported);
 }
@@ -137,7 +139,8 @@ TEST_F(CommonsTest, SeparatorsAndAnalyticLevels) {
         EXPECT_EQ(text, expected) << "the argument itself is changed";
     }
     const std::vector<std::pair<int, int>> levels{{0, 101}, {7, 108}, {8, 201}, {23, 308}, {55, 708}};
-    for (const auto& [index, level] : levels) EXPECT_EQ(Commons::convertToAnalyticLevel(index), level) << index;
+    for (const auto& [index, level] : levels)
+        EXPECT_EQ(Commons::convertToAnalyticLevel(index), level) << index;
 }
 
 TEST_F(CommonsTest, HomeSequenceEndsOnTheMainMenuWithHardModeOff) {
@@ -156,7 +159,8 @@ TEST_F(CommonsTest, HomeSequenceEndsOnTheMainMenuWithHardModeOff) {
     Commons::showAdBeforeHome();
     ASSERT_EQ(stack->getLayerCount(), 1u);
     EXPECT_EQ(stack->getTopLayer()->getSceneName(), "Loading");
-    EXPECT_TRUE(settings().getBoolForKey(Commons::kHardModeSetting, false)) << "hard mode ends with the loading";
+    EXPECT_TRUE(settings().getBoolForKey(Commons::kHardModeSetting, false))
+        << "hard mode ends with the loading";
 
     ASSERT_TRUE(loadingDone);
     loadingDone();

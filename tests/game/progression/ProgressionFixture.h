@@ -56,7 +56,9 @@ protected:
         TestMapManager::getInstance()->_lostLimit = -1;
     }
 
-    void writeConfig(const std::string& name, const std::string& json) { engine.writeResource("configs/" + name, json); }
+    void writeConfig(const std::string& name, const std::string& json) {
+        engine.writeResource("configs/" + name, json);
+    }
 
     // A map with one object group holding one object per type; an empty type is an object
     // without one.
@@ -68,12 +70,13 @@ protected:
             if (!type.empty()) objects += " type=\"" + type + "\"";
             objects += " x=\"0\" y=\"0\" width=\"32\" height=\"32\"/>\n";
         }
-        engine.writeResource(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<map version=\"1.4\" orientation=\"orthogonal\" width=\"" +
-                                       std::to_string(width) +
-                                       "\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">\n"
-                                       " <objectgroup name=\"objects\">\n" +
-                                       objects + " </objectgroup>\n</map>\n");
+        engine.writeResource(path,
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<map version=\"1.4\" orientation=\"orthogonal\" width=\"" +
+                                 std::to_string(width) +
+                                 "\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">\n"
+                                 " <objectgroup name=\"objects\">\n" +
+                                 objects + " </objectgroup>\n</map>\n");
     }
 
     // The analytics events as the launch starts them, with the given remote switches.

@@ -59,7 +59,8 @@ TEST_F(QuestManagerTest, ReadsQuestsWithTheirTargetTextsAndChests) {
     EXPECT_EQ(first.chests[1].gem, 3);
     EXPECT_FLOAT_EQ(first.chests[2].rate, 50.5f) << "rates are running totals";
 
-    const std::vector<std::string> texts{"2-3", "", "enemy_105", "enemy_default", "skill_2", "0", "geisha_gold", ""};
+    const std::vector<std::string> texts{"2-3",     "",  "enemy_105",   "enemy_default",
+                                         "skill_2", "0", "geisha_gold", ""};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(quests->chapterQuests[i].targetDefine, texts[i]) << i;
         EXPECT_EQ(quests->chapterQuests[i].index, int(i));
@@ -96,7 +97,8 @@ TEST_F(QuestManagerTest, ReportsAdvanceQuestsByTypeTargetAndTitle) {
     // The text "10" is not the number 10; a skill level is set, not added; a kill of another
     // enemy, or one naming no enemy, does not count for a targeted quest.
     EXPECT_EQ(progressOf(quests->chapterQuests), (std::vector<int>{1, 3, 1, 0, 2, 2, 0}));
-    EXPECT_EQ(progressOf(relaunch()->chapterQuests), (std::vector<int>{1, 3, 1, 0, 2, 2, 0})) << "saved at once";
+    EXPECT_EQ(progressOf(relaunch()->chapterQuests), (std::vector<int>{1, 3, 1, 0, 2, 2, 0}))
+        << "saved at once";
 }
 
 TEST_F(QuestManagerTest, CompletionIsCountedOnceAndReportsCanSkipTheDailyQuests) {
@@ -128,7 +130,8 @@ TEST_F(QuestManagerTest, CompletionIsCountedOnceAndReportsCanSkipTheDailyQuests)
     store()->setString(SaveKey::CHAPTER_QUESTS, "");
     quests = load(R"({"chapter_quest": [{"type": 0, "quantity": 1}]})");
     quests->addQuestProgress(QuestTargetType::START_STAGE, report(1));
-    EXPECT_EQ(settings().getIntegerForKey(QuestManager::kChapterCountSetting), -1) << "a negative count stays";
+    EXPECT_EQ(settings().getIntegerForKey(QuestManager::kChapterCountSetting), -1)
+        << "a negative count stays";
 }
 
 TEST_F(QuestManagerTest, ZoneKillQuestsSumTheBestKillsOfTheZone) {
@@ -159,7 +162,8 @@ TEST_F(QuestManagerTest, DailyDrawTakesOnlyDistinctQuestsAndNeverHangs) {
         {"type": 3, "target": 102, "quantity": 2}, {"type": 5, "quantity": 1}, {"type": 5, "quantity": 1}]})";
     const std::vector<std::pair<std::string, std::size_t>> pools{
         {distinctEnough, 5},
-        {R"({"daily_quest": [{"type": 0, "quantity": 1}, {"type": 0, "quantity": 1}, {"type": 5, "quantity": 1}]})", 2},
+        {R"({"daily_quest": [{"type": 0, "quantity": 1}, {"type": 0, "quantity": 1}, {"type": 5, "quantity": 1}]})",
+         2},
         {R"({"daily_quest": []})", 0},
         {R"({})", 0},
     };
@@ -176,7 +180,8 @@ TEST_F(QuestManagerTest, DailyDrawTakesOnlyDistinctQuestsAndNeverHangs) {
                 for (std::size_t j = 0; j < i; ++j) {
                     const QuestInfo& a = quests->dailyQuests[i];
                     const QuestInfo& b = quests->dailyQuests[j];
-                    EXPECT_FALSE(a.type == b.type && a.target == b.target && a.quantity == b.quantity && a.gold == b.gold);
+                    EXPECT_FALSE(a.type == b.type && a.target == b.target && a.quantity == b.quantity &&
+                                 a.gold == b.gold);
                 }
             }
         }
@@ -204,7 +209,8 @@ TEST_F(QuestManagerTest, DailyQuestsLastUntilTheNextLocalMidnight) {
     clock().setFixedTime(double(midnight));
     EXPECT_TRUE(quests->checkResetDaily());
     EXPECT_EQ(progressOf(quests->dailyQuests), std::vector<int>(5, 0));
-    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting), std::to_string(midnight + 24 * 3600));
+    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting),
+              std::to_string(midnight + 24 * 3600));
     EXPECT_FALSE(quests->checkResetDaily());
 
     // A launch long after the stored reset draws anew at once.
@@ -212,7 +218,8 @@ TEST_F(QuestManagerTest, DailyQuestsLastUntilTheNextLocalMidnight) {
     clock().setFixedTime(double(midnight + 3 * 24 * 3600));
     quests = relaunch();
     EXPECT_EQ(progressOf(quests->dailyQuests), std::vector<int>(5, 0));
-    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting), std::to_string(midnight + 4 * 24 * 3600));
+    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting),
+              std::to_string(midnight + 4 * 24 * 3600));
 }
 
 TEST_F(QuestManagerTest, ANewDayMetOnAScreenDrawsOnceAndKeepsTheDaysProgress) {
@@ -224,7 +231,8 @@ TEST_F(QuestManagerTest, ANewDayMetOnAScreenDrawsOnceAndKeepsTheDaysProgress) {
     quests->resetOnlineQuest();
     quests->resetDailyQuest();
     EXPECT_EQ(quests->nextResetTime, midnight + 24 * 3600);
-    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting), std::to_string(midnight + 24 * 3600));
+    EXPECT_EQ(settings().getStringForKey(QuestManager::kResetTimeSetting),
+              std::to_string(midnight + 24 * 3600));
 
     quests->addQuestProgress(QuestTargetType::DIE, report(2));
     EXPECT_FALSE(quests->checkResetDaily()) << "the quests screen must not draw the day again";
@@ -262,7 +270,8 @@ TEST_F(QuestManagerTest, CatchUpReportsMadeWhileLoadingWaitForTheWholeBook) {
     StageData finished;
     finished.isUnlocked = finished.isFinished = true;
     store()->setString(StageManager::getSaveIndex(0, 0), StageManager::getSaveString(finished));
-    store()->setString(SaveKey::CHAPTER_QUESTS, R"([{"value": 0, "claim": false}, {"value": 2, "claim": true}])");
+    store()->setString(SaveKey::CHAPTER_QUESTS,
+                       R"([{"value": 0, "claim": false}, {"value": 2, "claim": true}])");
     QuestManager* quests = load(R"({"chapter_quest": [{"type": 10, "target": 1, "quantity": 1},
                                                       {"type": 0, "quantity": 5},
                                                       {"type": 1, "target": 0, "quantity": 1}]})");

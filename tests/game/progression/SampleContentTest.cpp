@@ -11,7 +11,8 @@ namespace {
 class SampleContentTest : public ProgressionTest {
 protected:
     SampleContentTest() {
-        engine::FileUtils::getInstance().setResourceRoot(testing_support::TestEngine::sourcePath("assets") + "/");
+        engine::FileUtils::getInstance().setResourceRoot(testing_support::TestEngine::sourcePath("assets") +
+                                                         "/");
         QuestManager::getInstance()->init();
         StageManager::getInstance()->init();
         SkinManager::getInstance()->init();
@@ -71,14 +72,16 @@ TEST_F(SampleContentTest, TheShopSellsTimedPermanentAndBundlePacksOfKnownGoods) 
         permanent = permanent || pack.removeAds < 0;
         bundle = bundle || !pack.packChildren.empty();
         for (const std::string& child : pack.packChildren) {
-            EXPECT_EQ(shop->getPackInfoByName(child).name, child) << "a child the catalogue lacks grants nothing";
+            EXPECT_EQ(shop->getPackInfoByName(child).name, child)
+                << "a child the catalogue lacks grants nothing";
         }
     }
     EXPECT_TRUE(timed && permanent && bundle);
 
     SkinManager* skins = SkinManager::getInstance();
-    const std::vector<std::pair<ShopTab, SkinType>> equipment{
-        {ShopTab::WEAPON, SkinType::WEAPON}, {ShopTab::MASK, SkinType::MASK}, {ShopTab::SKIN, SkinType::CHARACTER}};
+    const std::vector<std::pair<ShopTab, SkinType>> equipment{{ShopTab::WEAPON, SkinType::WEAPON},
+                                                              {ShopTab::MASK, SkinType::MASK},
+                                                              {ShopTab::SKIN, SkinType::CHARACTER}};
     for (const auto& [tab, slot] : equipment) {
         const std::vector<PackInfo> packs = shop->getPacksOfShopTab(tab);
         EXPECT_FALSE(packs.empty());
@@ -92,7 +95,8 @@ TEST_F(SampleContentTest, TheShopSellsTimedPermanentAndBundlePacksOfKnownGoods) 
         }
     }
     for (int tab = 0; tab < 7; ++tab) EXPECT_FALSE(shop->getPacksOfShopTab(ShopTab(tab)).empty()) << tab;
-    for (int tab = 0; tab < 5; ++tab) EXPECT_FALSE(shop->getPacksOfShopTabInGame(ShopItemTab(tab)).empty()) << tab;
+    for (int tab = 0; tab < 5; ++tab)
+        EXPECT_FALSE(shop->getPacksOfShopTabInGame(ShopItemTab(tab)).empty()) << tab;
 }
 
 TEST_F(SampleContentTest, EveryNamedWeaponAndMaskExistsAndTheDefaultMaskGivesNothing) {

@@ -40,7 +40,9 @@ protected:
         return shop();
     }
     static std::int64_t now() { return clock().now(); }
-    static const TimerCallback* countdown() { return TimeManager::getInstance()->findTimer(ShopManager::kRemoveAdsTimer); }
+    static const TimerCallback* countdown() {
+        return TimeManager::getInstance()->findTimer(ShopManager::kRemoveAdsTimer);
+    }
     static std::vector<std::string> storedOwned() {
         std::vector<std::string> names;
         const Value stored = JSONParser::valueFromString(store()->getString(SaveKey::OWNED_PACKS));
@@ -144,7 +146,8 @@ TEST_F(ShopManagerTest, ATimedPackTurnsAdsOffForItsDaysAndExtendsARunningPeriod)
 
     std::vector<Value> ended;
     BroadcastEvent::getInstance()->addListener(
-        ShopManager::kRemoveAdsEndEvent, [&](const std::string&, const Value& payload) { ended.push_back(payload); }, this);
+        ShopManager::kRemoveAdsEndEvent,
+        [&](const std::string&, const Value& payload) { ended.push_back(payload); }, this);
     TimeManager::getInstance()->update(double(30009 * kDay) + 1.0);
     BroadcastEvent::getInstance()->removeListener(this);
     EXPECT_FALSE(corvane::admob::isNoAds());

@@ -59,7 +59,8 @@ TEST_F(SkinAndSkillTest, AFreshInstallWearsTheDefaults) {
     EXPECT_EQ(skins()->_currentMask, "default_mask");
     EXPECT_EQ(skins()->getCurrentSkinCharacter(), "skin_00");
     EXPECT_EQ(skins()->getCurrentSkinShuriken().name, "Shuriken");
-    EXPECT_EQ(store()->getIntVec(SaveKey::SKILL_LEVELS), std::vector<int>(5, 0)) << "one level per skill member";
+    EXPECT_EQ(store()->getIntVec(SaveKey::SKILL_LEVELS), std::vector<int>(5, 0))
+        << "one level per skill member";
     EXPECT_EQ(skills()->getCurrentSkillCharacterInfo().life, 3);
 }
 
@@ -67,7 +68,8 @@ TEST_F(SkinAndSkillTest, WeaponAndMaskRecordsReadEveryKey) {
     const ShurikenInfo& basic = skins()->getSkinShurikenByName("default_shuriken");
     EXPECT_EQ(basic.radius, 12) << "truncated";
     EXPECT_FLOAT_EQ(basic.scale, 1.0f) << "no scale means 1";
-    EXPECT_EQ(basic.points, (std::vector<engine::Vec2>{{0, 0}, {4, 0}, {2, 3}})) << "a malformed point is skipped";
+    EXPECT_EQ(basic.points, (std::vector<engine::Vec2>{{0, 0}, {4, 0}, {2, 3}}))
+        << "a malformed point is skipped";
     EXPECT_EQ(basic.gemDrop, (std::vector<int>{1, 3}));
     EXPECT_FLOAT_EQ(basic.gemRate, 12.5f);
     const ShurikenInfo& first = skins()->getSkinShurikenByName("skin_shuriken_1");
@@ -89,8 +91,10 @@ TEST_F(SkinAndSkillTest, WeaponAndMaskRecordsReadEveryKey) {
 }
 
 TEST_F(SkinAndSkillTest, EquippingIsSavedAndShowsTheRightSkin) {
-    const std::vector<std::pair<std::string, std::string>> characterSkins{
-        {"skin_character_1", "skin_02"}, {"skin_character_2", "skin_01"}, {"skin_character_9", "skin_00"}, {"", "skin_00"}};
+    const std::vector<std::pair<std::string, std::string>> characterSkins{{"skin_character_1", "skin_02"},
+                                                                          {"skin_character_2", "skin_01"},
+                                                                          {"skin_character_9", "skin_00"},
+                                                                          {"", "skin_00"}};
     for (const auto& [name, skeletonSkin] : characterSkins) {
         skins()->setCurrentSkin(SkinType::CHARACTER, name);
         EXPECT_EQ(skins()->getCurrentSkinCharacter(), skeletonSkin) << name;
@@ -167,10 +171,12 @@ TEST_F(SkinAndSkillTest, CooldownsGoNoLowerThanZeroBeforeUpgrades) {
 }
 
 TEST_F(SkinAndSkillTest, UpgradesStopAtTheLastStepAndAreSaved) {
-    EXPECT_EQ(SkillManager::getInt("gold_cost", skills()->getCurrentUpgradeSkillData(SkillType::CHARACTER).asValueMap()),
+    EXPECT_EQ(SkillManager::getInt("gold_cost",
+                                   skills()->getCurrentUpgradeSkillData(SkillType::CHARACTER).asValueMap()),
               100);
     skills()->upgradeSkill(SkillType::CHARACTER);
-    EXPECT_EQ(SkillManager::getInt("diamond_cost", skills()->getCurrentUpgradeSkillData(SkillType::CHARACTER).asValueMap()),
+    EXPECT_EQ(SkillManager::getInt("diamond_cost",
+                                   skills()->getCurrentUpgradeSkillData(SkillType::CHARACTER).asValueMap()),
               5);
     skills()->upgradeSkill(SkillType::CHARACTER);
     const std::vector<int> saved = store()->getIntVec(SaveKey::SKILL_LEVELS);
@@ -179,7 +185,8 @@ TEST_F(SkinAndSkillTest, UpgradesStopAtTheLastStepAndAreSaved) {
     EXPECT_EQ(skills()->getSkillLevel(SkillType::CHARACTER), 2);
     EXPECT_EQ(store()->getIntVec(SaveKey::SKILL_LEVELS), saved);
 
-    EXPECT_TRUE(skills()->getCurrentUpgradeSkillData(SkillType::DASH).isNull()) << "the first dash member has no steps";
+    EXPECT_TRUE(skills()->getCurrentUpgradeSkillData(SkillType::DASH).isNull())
+        << "the first dash member has no steps";
     skills()->upgradeSkill(SkillType::DASH);
     EXPECT_EQ(skills()->getSkillLevel(SkillType::DASH), 0);
 

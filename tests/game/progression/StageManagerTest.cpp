@@ -68,7 +68,8 @@ TEST_F(StageManagerTest, TheCampaignOpensStageByStageInBothModes) {
         while (stages()->_zone < StageManager::kZoneCount) {
             const int zone = int(stages()->_zone);
             const int stage = int(stages()->_stage);
-            SCOPED_TRACE(std::string(hardMode ? "hard " : "normal ") + std::to_string(zone) + "," + std::to_string(stage));
+            SCOPED_TRACE(std::string(hardMode ? "hard " : "normal ") + std::to_string(zone) + "," +
+                         std::to_string(stage));
             ASSERT_TRUE(isPlayable(zone, stage, hardMode));
             stages()->setNextStage();
             const int nextZone = int(stages()->_zone);
@@ -128,13 +129,14 @@ TEST_F(StageManagerTest, TheCampaignOpensStageByStageInBothModes) {
 }
 
 TEST_F(StageManagerTest, MovingOnFromAStage) {
-    const std::vector<std::tuple<int, int, int, int>> moves{
-        {0, 3, 0, 4}, {1, 7, 2, 0}, {3, 0, 4, 0}, {5, 0, 6, 0}, {2, 6, 2, 7}, {6, 7, 7, 0}};
+    const std::vector<std::tuple<int, int, int, int>> moves{{0, 3, 0, 4}, {1, 7, 2, 0}, {3, 0, 4, 0},
+                                                            {5, 0, 6, 0}, {2, 6, 2, 7}, {6, 7, 7, 0}};
     for (const auto& [zone, stage, nextZone, nextStage] : moves) {
         stages()->_zone = zone;
         stages()->_stage = stage;
         stages()->setNextStage();
-        EXPECT_EQ(std::tie(stages()->_zone, stages()->_stage), std::make_tuple(std::int64_t(nextZone), std::int64_t(nextStage)))
+        EXPECT_EQ(std::tie(stages()->_zone, stages()->_stage),
+                  std::make_tuple(std::int64_t(nextZone), std::int64_t(nextStage)))
             << zone << "," << stage;
     }
     stages()->_zone = 2;
@@ -222,7 +224,8 @@ TEST_F(StageManagerTest, OldSavesTellWhichBossesFell) {
     EXPECT_TRUE(settings().getBoolForKey("boss1_first_killed", false));
     EXPECT_TRUE(settings().getBoolForKey("boss2_first_killed", false));
     EXPECT_TRUE(settings().getBoolForKey("boss3_first_killed", false));
-    EXPECT_FALSE(settings().getBoolForKey("boss1_hardmode_first_killed", false)) << "only stage 0-7 in hard mode";
+    EXPECT_FALSE(settings().getBoolForKey("boss1_hardmode_first_killed", false))
+        << "only stage 0-7 in hard mode";
     EXPECT_FALSE(settings().getBoolForKey(StageManager::kBoss4KilledSetting, false)) << "never set here";
     for (int stage = 1; stage < 8; ++stage) {
         const std::string text = store()->getString(StageManager::getSaveIndex(3, stage));

@@ -104,7 +104,8 @@ TEST_F(StageMapsTest, BackgroundLayersRepeatUntilTheyCoverTheirShareOfTheMap) {
     engine.writePng("bg_far.png", 600, 300);
     engine.writePng("bg_near.png", 200, 100);
 
-    engine::ParallaxNode* half = backgroundOf(R"({"obj": [{"name": "bg_far.png"}], "ratio": [0.5, 0]})", 4000);
+    engine::ParallaxNode* half =
+        backgroundOf(R"({"obj": [{"name": "bg_far.png"}], "ratio": [0.5, 0]})", 4000);
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(spriteXs(half), (std::vector<float>{0, 600, 1200, 1800}));
 
@@ -140,22 +141,26 @@ TEST_F(StageMapsTest, ABackgroundThatCannotGrowStops) {
         backgroundOf(R"({"obj": [{"name": "bg_near.png"}, {"name": "missing.png"}], "ratio": [1, 0]})", 4000);
     ASSERT_NE(stuck, nullptr);
     EXPECT_EQ(spriteXs(stuck), (std::vector<float>{0}));
-    engine::ParallaxNode* flat = backgroundOf(R"({"obj": [{"name": "bg_near.png", "scaleX": 0}], "ratio": [1, 0]})", 4000);
+    engine::ParallaxNode* flat =
+        backgroundOf(R"({"obj": [{"name": "bg_near.png", "scaleX": 0}], "ratio": [1, 0]})", 4000);
     EXPECT_EQ(spriteXs(flat).size(), 1u);
 
     engine.writePng("sliver.png", 1, 1);
-    engine::ParallaxNode* wide = backgroundOf(R"({"obj": [{"name": "sliver.png"}], "ratio": [100, 0]})", 100000);
+    engine::ParallaxNode* wide =
+        backgroundOf(R"({"obj": [{"name": "sliver.png"}], "ratio": [100, 0]})", 100000);
     EXPECT_EQ(spriteXs(wide).size(), std::size_t(StageManager::kMaxSpritesPerLayer));
 
     EXPECT_EQ(backgroundOf(R"({"obj": [{"name": "bg_near.png"}]})", 0), nullptr);
-    EXPECT_EQ(backgroundOf(R"({"ratio": [1, 0]})", 1000)->getLayers().size(), 0u) << "a layer without sprites";
+    EXPECT_EQ(backgroundOf(R"({"ratio": [1, 0]})", 1000)->getLayers().size(), 0u)
+        << "a layer without sprites";
 }
 
 TEST_F(StageMapsTest, AZoneWithoutItsOwnBackgroundUsesTheFirst) {
     engine.writePng("zone1.png", 100, 100);
     engine.writePng("zone2.png", 100, 100);
     engine.writePng("hard.png", 100, 100);
-    writeConfig("background.json", R"([[{"obj": [{"name": "zone1.png"}]}], [{"obj": [{"name": "zone2.png"}]}]])");
+    writeConfig("background.json",
+                R"([[{"obj": [{"name": "zone1.png"}]}], [{"obj": [{"name": "zone2.png"}]}]])");
     writeConfig("backgroundhardmode.json", R"([[{"obj": [{"name": "hard.png"}]}]])");
     atStage(1, 0);
     EXPECT_EQ(stages()->getBackgroundIdx(), 1);
