@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Layer.h"
+#include "engine/ui/Widget.h"
 
 namespace engine::ui {
 class Widget;
