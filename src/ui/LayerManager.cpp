@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Node.h"
 #include "src/services/Admob.h"
 #include "src/services/NativeAdManager.h"
@@ -26,6 +28,7 @@ void LayerManager::setScene(engine::Node* scene) {
     if (_scene) _scene->unschedule(kBannerUpdateKey);
     _scene = scene;
     _stack.clear();
+    announceTopScreen();
     if (!_scene) return;
     _scene->schedule([this](float) { updateBanner(); }, kBannerUpdateKey);
     NativeAdManager::getInstance()->init(_scene);
@@ -50,6 +53,7 @@ void LayerManager::pushLayer(BaseLayer* screen, bool pause, Transition* transiti
     // 2. The new screen goes on top.
     appendAndAdd(screen);
     notifyNativeAds(true);
+    announceTopScreen();
     if (transition) transition->action(screen, {});
 }
 
@@ -59,6 +63,7 @@ void LayerManager::popLayer(Transition* transition) {
         removeTop();
         enterTopIfExited();
         notifyNativeAds(false);
+        announceTopScreen();
         return;
     }
     // The stack changes when the animation is over; by then the animated screen may have left
@@ -69,6 +74,7 @@ void LayerManager::popLayer(Transition* transition) {
         removeTop();
         enterTopIfExited();
         notifyNativeAds(false);
+        announceTopScreen();
     });
 }
 
@@ -80,6 +86,7 @@ void LayerManager::replaceLayer(BaseLayer* screen, Transition* transition) {
         removeTop();
         appendAndAdd(arriving.get());
         notifyNativeAds(false);
+        announceTopScreen();
     };
     if (transition) {
         transition->action(screen, replace);
@@ -110,6 +117,7 @@ void LayerManager::setLayer(BaseLayer* screen, Transition* transition) {
             appendAndAdd(arriving.get());
         }
         notifyNativeAds(false);
+        announceTopScreen();
     };
     if (transition) {
         transition->action(screen, set);
@@ -137,6 +145,7 @@ bool LayerManager::contains(const BaseLayer* screen) const {
 void LayerManager::resetForTesting() {
     _stack.clear();
     _scene = nullptr;
+    _announcedTop = nullptr;
 }
 
 void LayerManager::removeTop() {
@@ -161,4 +170,14 @@ void LayerManager::enterTopIfExited() {
 void LayerManager::notifyNativeAds(bool keepPrevious) {
     BaseLayer* top = getTopLayer();
     if (top) NativeAdManager::getInstance()->onScreenChanged(top, keepPrevious);
+}
+
+void LayerManager::announceTopScreen() {
+    BaseLayer* top = getTopLayer();
+    if (top == _announcedTop) return;
+    _announcedTop = top;
+    engine::Director* director = engine::Director::getInstanceIfAlive();
+    // The user data is the screen as a node, which is how listeners read it back.
+    engine::Node* node = top;
+    if (director) director->getEventDispatcher()->dispatchCustomEvent(kScreenChangedEvent, node);
 }

@@ -24,7 +24,10 @@ public:
 // The stack of screens on the game's one scene, bottom first. It is the only way screens change:
 // push a popup over the top, pop it, replace the top, or replace the whole stack with one screen.
 // It also keeps the banner in step with the top screen (every frame) and tells the native-ad
-// placement of every change of the top screen. Engine thread only.
+// placement of every change of the top screen. Every change of the top screen is announced as the
+// engine's custom event kScreenChangedEvent, its user data the new top screen (null once the stack
+// is empty), so that whoever drives the game (the desktop host's trace) can follow the screens.
+// Engine thread only.
 //
 // The scene owns its screens as children. The stack also holds a reference to each stacked
 // screen, so that a screen that leaves the scene some other way than through the stack stays a
@@ -32,6 +35,7 @@ public:
 class LayerManager : public Singleton<LayerManager> {
 public:
     static constexpr const char* kBannerUpdateKey = "updateBanner";
+    static constexpr const char* kScreenChangedEvent = "screen_changed";
 
     // The one instance, built at library load and never destroyed: it holds references to
     // screens, which must not be released by a static destructor after the engine is gone.
@@ -74,8 +78,13 @@ private:
     void appendAndAdd(BaseLayer* screen);
     void enterTopIfExited();
     void notifyNativeAds(bool keepPrevious);
+    // Dispatches kScreenChangedEvent when the top screen is not the one last announced.
+    void announceTopScreen();
     void updateBanner();
 
     std::vector<engine::RefPtr<BaseLayer>> _stack;
     engine::Node* _scene = nullptr;
+    // Compared only, never followed: the stack holds the announced screen until the change that
+    // removes it, and that change announces its successor.
+    const BaseLayer* _announcedTop = nullptr;
 };
