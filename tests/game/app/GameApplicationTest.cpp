@@ -138,6 +138,7 @@ TEST_F(GameApplicationTest, SetsUpTheWindowAndRunsOneSceneWithTheSplashScreenThe
     engine::Scene* hostScene = director->getRunningScene();
     director->setDisplayStats(true);
     director->setAnimationInterval(0.5);
+    settings().setFloatForKey("sound_vol", 0.0f);
     ScreenLog log;
 
     launch();
@@ -158,6 +159,12 @@ TEST_F(GameApplicationTest, SetsUpTheWindowAndRunsOneSceneWithTheSplashScreenThe
     ASSERT_EQ(paths.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(paths.begin() + 1, paths.end()),
               (std::vector<std::string>{"maps/", "anims/", "images/", "background/", "fonts/", "sounds/menu/"}));
+
+    // The services started: sound with its stored volume, attribution, texts and screen descriptions.
+    EXPECT_FALSE(SoundUtils::isSoundOn());
+    EXPECT_TRUE(attribution::Attribution::isStarted());
+    EXPECT_EQ(LanguageManager::getInstance()->getString("tap_to_start"), "Tap to start");
+    EXPECT_NE(UIManager::getInstance()->findScene("Start"), nullptr);
 
     // One new scene, the stack bound to it, the splash screen alone on it.
     engine::Scene* scene = director->getRunningScene();
