@@ -34,7 +34,9 @@
 
 namespace {
 
-engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
+engine::UserDefault& settings() {
+    return engine::UserDefault::getInstance();
+}
 
 // The boss weapons and the mask whose "received" flags the boss fights read, by pack name.
 struct BossItemFlag {
@@ -150,12 +152,14 @@ void GameApplication::setUpView() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
-    if (view) view->setDesignResolutionSize(kDesignWidth, kDesignHeight, designPolicyFor(view->getFrameSize()));
+    if (view)
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, designPolicyFor(view->getFrameSize()));
 }
 
 void GameApplication::addSearchPaths() {
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"maps", "anims", "images", "background", "fonts", "sounds/menu"}) files.addSearchPath(folder);
+    for (const char* folder : {"maps", "anims", "images", "background", "fonts", "sounds/menu"})
+        files.addSearchPath(folder);
 }
 
 void GameApplication::startServices() {

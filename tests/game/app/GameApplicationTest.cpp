@@ -41,8 +41,12 @@ namespace {
 
 using engine::UserDefault;
 
-UserDefault& settings() { return UserDefault::getInstance(); }
-SaveManager* store() { return SaveManager::getInstance(); }
+UserDefault& settings() {
+    return UserDefault::getInstance();
+}
+SaveManager* store() {
+    return SaveManager::getInstance();
+}
 
 // The launch on the sample content pack: its committed configuration, texts and skeletons are
 // found through the search paths (the resource root, searched first, stays free for a test's own
@@ -119,16 +123,19 @@ protected:
 class ScreenLog {
 public:
     ScreenLog() {
-        _listener = dispatcher()->addCustomEventListener(LayerManager::kScreenChangedEvent, [this](engine::EventCustom* event) {
-            const auto* screen = static_cast<const engine::Node*>(event->getUserData());
-            names.push_back(screen ? screen->getName() : "");
-        });
+        _listener = dispatcher()->addCustomEventListener(
+            LayerManager::kScreenChangedEvent, [this](engine::EventCustom* event) {
+                const auto* screen = static_cast<const engine::Node*>(event->getUserData());
+                names.push_back(screen ? screen->getName() : "");
+            });
     }
     ~ScreenLog() { dispatcher()->removeEventListener(_listener); }
     std::vector<std::string> names;
 
 private:
-    static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+    static engine::EventDispatcher* dispatcher() {
+        return engine::Director::getInstance()->getEventDispatcher();
+    }
     engine::EventListenerCustom* _listener = nullptr;
 };
 
@@ -157,8 +164,9 @@ TEST_F(GameApplicationTest, SetsUpTheWindowAndRunsOneSceneWithTheSplashScreenThe
     // Its own search paths after those already set, in order.
     const std::vector<std::string> paths = engine::FileUtils::getInstance().getSearchPaths();
     ASSERT_EQ(paths.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(paths.begin() + 1, paths.end()),
-              (std::vector<std::string>{"maps/", "anims/", "images/", "background/", "fonts/", "sounds/menu/"}));
+    EXPECT_EQ(
+        std::vector<std::string>(paths.begin() + 1, paths.end()),
+        (std::vector<std::string>{"maps/", "anims/", "images/", "background/", "fonts/", "sounds/menu/"}));
 
     // The services started: sound with its stored volume, attribution, texts and screen descriptions.
     EXPECT_FALSE(SoundUtils::isSoundOn());
@@ -246,7 +254,8 @@ TEST_F(GameApplicationTest, ANewDayClearsTheDailyStateBeforeTheQuestBookReadsIt)
         // claimed first online quest. The quest book's own daily reset is not due.
         settings().setIntegerForKey("immortal_receive_day", 2);
         settings().setFloatForKey("time_hold_app", 95.0f);
-        settings().setStringForKey(QuestManager::kResetTimeSetting, std::to_string(Utils::getSeconds() + 3600));
+        settings().setStringForKey(QuestManager::kResetTimeSetting,
+                                   std::to_string(Utils::getSeconds() + 3600));
         store()->setString(SaveKey::WATCH_ADS_REWARDS, R"({"progress":3})");
         store()->setString(SaveKey::ONLINE_TIME_QUEST, R"([{"time":0.0,"claim":true,"value":1}])");
 
@@ -290,7 +299,8 @@ TEST_F(GameApplicationTest, BossRewardsLeftByAFightThatEndedWithTheAppAreCredite
     EXPECT_EQ(Commons::getImmortal(), 2);
     EXPECT_EQ(Commons::getCheckPoint(), 3);
     EXPECT_EQ(store()->getInt(SaveKey::GOLD), 130);
-    for (const char* key : {"drop_gold_boss", "drop_gem_boss", "drop_immortal_boss", "drop_checkpoint_boss"}) {
+    for (const char* key :
+         {"drop_gold_boss", "drop_gem_boss", "drop_immortal_boss", "drop_checkpoint_boss"}) {
         EXPECT_EQ(settings().getIntegerForKey(key, -1), 0) << key;
     }
     // The weapon and the mask owned and equipped, and their "received" flags already know it.
@@ -364,9 +374,11 @@ TEST_F(GameApplicationTest, ABossStageWonAsTheAppEndedIsRecordedAndLiftsTheHighe
 TEST_F(GameApplicationTest, AFinishedFirstZoneOpensHardModeOnItsFirstStage) {
     // Records saved before finishing the zone unlocked hard mode: the first zone finished, its
     // first stage without hard mode.
-    const std::string finished = R"({"token":3,"isUnlocked":true,"isFinished":true,"countRePlay":0,"tokenHardCore":0,)"
-                                 R"("isUnlockedHardCore":false,"isFinishedHardCore":false,"countRePlayHardCore":0})";
-    for (int stage = 0; stage < 8; ++stage) store()->setString(StageManager::getSaveIndex(0, stage), finished);
+    const std::string finished =
+        R"({"token":3,"isUnlocked":true,"isFinished":true,"countRePlay":0,"tokenHardCore":0,)"
+        R"("isUnlockedHardCore":false,"isFinishedHardCore":false,"countRePlayHardCore":0})";
+    for (int stage = 0; stage < 8; ++stage)
+        store()->setString(StageManager::getSaveIndex(0, stage), finished);
     launch();
     StageData first = StageManager::getInstance()->getStageData(0, 0);
     EXPECT_TRUE(first.isUnlockedHardCore);
@@ -415,7 +427,8 @@ TEST_F(GameApplicationTest, EveryLaunchResetsTheRunCountersAndCountsItselfOnce) 
 
 TEST_F(GameApplicationTest, ASaveStoreThatCannotBeOpenedLeavesTheGameAtItsDefaults) {
     // A folder where the database file should be.
-    ASSERT_TRUE(engine::FileUtils::getInstance().createDirectory(engine.writablePath() + SaveManager::kFileName));
+    ASSERT_TRUE(
+        engine::FileUtils::getInstance().createDirectory(engine.writablePath() + SaveManager::kFileName));
     settings().setIntegerForKey("drop_gold_boss", 50);
     launch();
     EXPECT_EQ(topName(), "Splash");
@@ -426,7 +439,8 @@ TEST_F(GameApplicationTest, ASaveStoreThatCannotBeOpenedLeavesTheGameAtItsDefaul
 TEST_F(GameApplicationTest, BackgroundStopsTheFramesAndTheTimeAwayReachesTheCountdowns) {
     launch();
     int fired = 0;
-    TimeManager::getInstance()->addTimerCallback(TimerCallback("test", 100.0, [&](engine::Value&) { ++fired; }));
+    TimeManager::getInstance()->addTimerCallback(
+        TimerCallback("test", 100.0, [&](engine::Value&) { ++fired; }));
     engine::Director* director = engine::Director::getInstance();
 
     app->applicationDidEnterBackground();
