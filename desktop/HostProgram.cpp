@@ -16,6 +16,7 @@
 #include "SdlRenderer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/director/TaskPool.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
@@ -294,7 +295,12 @@ void HostProgram::runFrames() {
         ++_frames;
         if (_windowRenderer) SDL_RenderPresent(_windowRenderer);
 
-        if (_options.headless && _options.fast) continue;
+        if (_options.headless && _options.fast) {
+            // Game time runs ahead of the wall clock here; background loading keeps pace with it
+            // so a fast run sees the same screens as a real-time one.
+            director->getTaskPool()->waitUntilIdle();
+            continue;
+        }
         const auto deadline =
             frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
         std::this_thread::sleep_until(deadline);
