@@ -57,16 +57,23 @@ void StateComponent::setNewState(int state) {
             info.timeScale, mix);
         return;
     }
-    // 7. Nothing to play: an entity meant to end after it ends now.
-    if (info.nextState == State::Removed && _state != State::Removed) {
-        _state = State::Removed;
-        removeByAction();
-    }
+    // 7. Nothing to play: a one-shot ends at once, as if its animation had run, so art that lacks
+    // an animation cannot leave the entity stuck (a boss would never die and pay out). A loop
+    // never ends. One-shots that lead back to each other without any art would end forever:
+    // after as many instant ends in a row as the table has states, the chain stops where it is.
+    if (info.loop) return;
+    if (_instantEnds > _stateInfos.size()) return;
+    std::weak_ptr<StateComponent*> self = _self;
+    ++_instantEnds;
+    onAnimationCompleted(false, info.nextState);
+    if (!self.expired()) --_instantEnds;
 }
 
 void StateComponent::onAnimationCompleted(bool loop, int next) {
+    // The listener may end the entity, and this component with it.
+    std::weak_ptr<StateComponent*> self = _self;
     onEndAnimation();
-    if (loop || next == State::None) return;
+    if (self.expired() || loop || next == State::None) return;
     if (next == State::Removed) {
         if (_state != State::Removed) {
             _state = State::Removed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,4 +110,6 @@ protected:
 
 private:
     std::shared_ptr<StateComponent*> _self;
+    // How deep the one-shots without animation that end at once are nested.
+    std::size_t _instantEnds = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,59 @@ TEST_F(StateComponentTest, RevivalIsCarriedOutAndRemovalIsImmediateWithOrWithout
     EXPECT_EQ(state->getStateInfo(State::Stun).timeScale, 1.0f);
     state->setNewState(State::Removed);
     EXPECT_EQ(node->getParent(), nullptr);
+}
+
+TEST_F(StateComponentTest, AOneShotWhoseAnimationTheArtLacksEndsAtOnceAsAPlayedOneDoes) {
+    // Leads on to its next state, which plays.
+    state->setStateInfo(State::Dash, StateInfo("no-such-dash", false, State::Idle));
+    state->setState(State::Dash);
+    EXPECT_EQ(ends, std::vector<int>{State::Dash});
+    EXPECT_EQ(state->getState(), State::Idle);
+    EXPECT_EQ(state->getPreviousState(), State::Dash);
+    ASSERT_NE(body(), nullptr);
+    EXPECT_EQ(body()->getAnimationDuration(), 1.0f);  // "idle"
+
+    // With no next state it ends and stays; a missing loop never ends.
+    ends.clear();
+    state->setStateInfo(State::Active, StateInfo("no-such-active", false, State::None));
+    state->setStateInfo(State::Inactive, StateInfo("no-such-inactive", true, State::Idle));
+    state->setState(State::Active);
+    state->setState(State::Inactive);
+    EXPECT_EQ(ends, std::vector<int>{State::Active});
+    EXPECT_EQ(state->getState(), State::Inactive);
+
+    // One-shots without art that lead to each other stop instead of ending forever.
+    ends.clear();
+    state->setStateInfo(State::Jump1, StateInfo("no-such-jump", false, State::Jump2));
+    state->setStateInfo(State::Jump2, StateInfo("no-such-jump", false, State::Jump1));
+    state->setState(State::Jump1);
+    EXPECT_GE(ends.size(), 2u);
+    EXPECT_LE(ends.size(), 16u);
+    EXPECT_TRUE(state->getState() == State::Jump1 || state->getState() == State::Jump2);
+}
+
+TEST_F(StateComponentTest, ADeathWithoutArtReportsItsEndAndRemovesTheEntityByAnAction) {
+    state->setStateInfo(State::Die2, StateInfo("no-such-death", false, State::Removed));
+    state->setState(State::Die2);
+    EXPECT_EQ(ends, std::vector<int>{State::Die2});  // a boss pays out here
+    EXPECT_EQ(state->getState(), State::Removed);
+    EXPECT_NE(node->getParent(), nullptr);
+    engine.tick();
+    EXPECT_EQ(node->getParent(), nullptr);
+}
+
+TEST_F(StateComponentTest, AListenerThatEndsTheEntityAtAnInstantEndIsSafe) {
+    state->setStateInfo(State::Dash, StateInfo("no-such-dash", false, State::Idle));
+    state->_endAnimationListener = [this](int) { state->setNewState(State::Removed); };
+    RefPtr<engine::Node> held = node;
+    node = nullptr;
+    held->removeFromParent();
+    engine.scene()->addChild(held);
+    engine::Node* raw = held.get();
+    held = nullptr;  // only the scene holds the entity now: its end destroys the component
+    state->setState(State::Dash);
+    const auto& children = engine.scene()->getChildren();
+    EXPECT_EQ(std::find(children.begin(), children.end(), raw), children.end());
 }
 
 TEST_F(StateComponentTest, OnlyTheSelectedSkeletonAnswersAndSpeaks) {
