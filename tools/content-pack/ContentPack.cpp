@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "FontFace.h"
+#include "SpriteSheet.h"
 
 namespace fs = std::filesystem;
 
@@ -181,10 +182,10 @@ bool ContentPack::linkCommittedFiles(std::vector<std::string>& messages) {
     return true;
 }
 
-template <typename Entry>
+template <typename Parsed>
 bool ContentPack::readManifest(const char* relative,
-                               bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
-                               std::vector<Entry>& entries, std::vector<std::string>& messages) const {
+                               bool (*parse)(const std::string&, Parsed&, std::string&),
+                               Parsed& entries, std::vector<std::string>& messages) const {
     const fs::path path = _source / relative;
     std::string text, error;
     std::error_code ec;
@@ -200,10 +201,10 @@ bool ContentPack::readManifest(const char* relative,
 }
 
 bool ContentPack::makeImages(std::vector<std::string>& messages) {
-    std::vector<ImageEntry> entries;
-    if (!readManifest(kImageManifest, parseImageManifest, entries, messages)) return false;
+    ImageManifest manifest;
+    if (!readManifest(kImageManifest, parseImageManifest, manifest, messages)) return false;
     std::error_code ec;
-    for (const ImageEntry& entry : entries) {
+    for (const ImageEntry& entry : manifest.images) {
         const fs::path relative = fs::path("images") / entry.name;
         if (fs::exists(_source / relative, ec)) continue;  // real art wins over its placeholder
         const fs::path target = _output / relative;
@@ -220,6 +221,50 @@ bool ContentPack::makeImages(std::vector<std::string>& messages) {
             messages.push_back(target.string() + ": cannot be written");
             return false;
         }
+    }
+    for (const SheetEntry& sheet : manifest.sheets) {
+        if (!makeSheet(sheet, messages)) return false;
+    }
+    return true;
+}
+
+bool ContentPack::makeSheet(const SheetEntry& sheet, std::vector<std::string>& messages) {
+    const fs::path plist = fs::path("images") / sheet.plistName();
+    const fs::path page = fs::path("images") / sheet.pageName();
+    std::error_code ec;
+    if (fs::exists(_source / plist, ec)) return true;  // a real sheet wins over its placeholder
+    SheetLayout layout;
+    std::string error;
+    if (!packSheet(sheet, layout, error)) {
+        messages.push_back((_source / kImageManifest).string() + ": " + error);
+        return false;
+    }
+    // 1. The property list, rewritten only when it changed.
+    const std::string text = sheetPropertyList(layout);
+    remember(plist);
+    std::string previous;
+    const bool plistChanged = fs::is_symlink(_output / plist, ec) || !readFile(_output / plist, previous) ||
+                              previous != text;
+    fs::create_directories((_output / plist).parent_path(), ec);
+    if (plistChanged) {
+        fs::remove(_output / plist, ec);
+        if (!writeFile(_output / plist, text)) {
+            messages.push_back((_output / plist).string() + ": cannot be written");
+            return false;
+        }
+    }
+    // 2. The page, unless it is committed art or the one already made for the same frames.
+    if (fs::exists(_source / page, ec)) return true;
+    remember(page);
+    int width = 0, height = 0;
+    if (!plistChanged && !fs::is_symlink(_output / page, ec) && pngSize(_output / page, width, height) &&
+        width == layout.width && height == layout.height) {
+        return true;
+    }
+    fs::remove(_output / page, ec);
+    if (!drawSheetPage(layout, _labelFont).writePng((_output / page).string())) {
+        messages.push_back((_output / page).string() + ": cannot be written");
+        return false;
     }
     return true;
 }

@@ -11,8 +11,10 @@ namespace content_pack {
 
 // Assembles the runnable content pack in the build tree from the committed one:
 //   1. every committed file is linked in under its own name (the manifests excepted);
-//   2. "images/manifest.txt" lists the pictures the screens expect; each one that is not
-//      committed is drawn as a labelled placeholder of its size;
+//   2. "images/manifest.txt" lists the pictures and sprite sheets the screens expect; each picture
+//      that is not committed is drawn as a labelled placeholder of its size, and each sheet
+//      becomes its property list and a page of labelled placeholders, one per frame (see
+//      Manifest.h for the lines and SpriteSheet.h for the page);
 //   3. "fonts/manifest.txt" names the font files the screens use; each is linked from a Debian
 //      font package, or drawn from one as a bitmap font.
 // Files it made on an earlier run and no longer makes are removed, as are links to committed
@@ -38,15 +40,16 @@ public:
 private:
     bool linkCommittedFiles(std::vector<std::string>& messages);
     bool makeImages(std::vector<std::string>& messages);
+    bool makeSheet(const SheetEntry& sheet, std::vector<std::string>& messages);
     bool provideFonts(std::vector<std::string>& messages);
     bool makeBitmapFont(const FontEntry& entry, const std::filesystem::path& fontFile,
                         std::vector<std::string>& messages);
     void removeStaleMadeFiles();
     // A missing manifest lists nothing; an unreadable or broken one fails.
-    template <typename Entry>
+    template <typename Parsed>
     bool readManifest(const char* relative,
-                      bool (*parse)(const std::string&, std::vector<Entry>&, std::string&),
-                      std::vector<Entry>& entries, std::vector<std::string>& messages) const;
+                      bool (*parse)(const std::string&, Parsed&, std::string&),
+                      Parsed& entries, std::vector<std::string>& messages) const;
     void remember(const std::filesystem::path& made) { _made.push_back(made); }
 
     std::filesystem::path _source;

@@ -1,6 +1,7 @@
 #include "Manifest.h"
 
 #include <charconv>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -19,7 +20,8 @@ bool readInt(const std::string& text, int& value) {
     return failure == std::errc() && stop == end;
 }
 
-// The lines that carry entries, numbered from 1, split into words.
+// The lines that carry entries, numbered from 1, split into words, and whether each is indented.
+// A visit that fails says why and may blame an earlier line than its own.
 template <typename Visit>
 bool forEachEntryLine(const std::string& text, std::string& error, Visit visit) {
     std::istringstream lines(text);
@@ -34,10 +36,24 @@ bool forEachEntryLine(const std::string& text, std::string& error, Visit visit) 
         std::vector<std::string> parts;
         for (std::string word; words >> word;) parts.push_back(word);
         std::string why;
-        if (!visit(parts, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
+        int blamed = number;
+        if (!visit(parts, first > 0, blamed, why)) {
+            error = "line " + std::to_string(blamed) + ": " + why;
             return false;
         }
+    }
+    return true;
+}
+
+// "<width>x<height>" within the sides a picture may have.
+bool readSize(const std::string& text, int& width, int& height, std::string& why) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos || !readInt(text.substr(0, cross), width) ||
+        !readInt(text.substr(cross + 1), height) || width <= 0 || height <= 0 || width > kMaxImageSide ||
+        height > kMaxImageSide) {
+        why = "\"" + text + "\" is not a size from 1x1 to " + std::to_string(kMaxImageSide) + "x" +
+              std::to_string(kMaxImageSide);
+        return false;
     }
     return true;
 }
@@ -66,43 +82,99 @@ bool isSafeRelativeName(const std::string& name) {
     return name.back() != '/';
 }
 
-bool parseImageManifest(const std::string& text, std::vector<ImageEntry>& entries, std::string& error) {
-    std::vector<ImageEntry> parsed;
+bool parseImageManifest(const std::string& text, ImageManifest& manifest, std::string& error) {
+    ImageManifest parsed;
     std::set<std::string> seen;
-    const bool ok =
-        forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
-            if (parts.size() != 2) {
-                why = "expected \"<name> <width>x<height>\"";
-                return false;
-            }
-            ImageEntry entry;
-            entry.name = parts[0];
-            if (!isSafeRelativeName(entry.name)) {
-                why = "the name \"" + entry.name + "\" must stay inside images/";
-                return false;
-            }
-            // The engine reads a compressed texture by its own header, which a PNG does not have.
-            if (endsWith(entry.name, ".pvr.ccz") || endsWith(entry.name, ".pvr")) {
-                why = "\"" + entry.name + "\": only PNG placeholders can be made";
-                return false;
-            }
-            if (entry.name.rfind('.') == std::string::npos ||
-                entry.name.rfind('.') < entry.name.rfind('/') + 1) {
-                entry.name += ".png";
-            }
-            const std::size_t cross = parts[1].find('x');
-            if (cross == std::string::npos || !readInt(parts[1].substr(0, cross), entry.width) ||
-                !readInt(parts[1].substr(cross + 1), entry.height) || entry.width <= 0 || entry.height <= 0 ||
-                entry.width > kMaxImageSide || entry.height > kMaxImageSide) {
-                why = "\"" + parts[1] + "\" is not a size from 1x1 to " + std::to_string(kMaxImageSide) +
-                      "x" + std::to_string(kMaxImageSide);
-                return false;
-            }
-            if (!checkName(entry.name, "images/", seen, why)) return false;
-            parsed.push_back(entry);
-            return true;
+    std::map<std::string, std::string> sheetOfFrame;
+    SheetEntry* sheet = nullptr;
+    // A sheet is complete at the next unindented line or the end of the text.
+    auto closeSheet = [&](int& blamed, std::string& why) {
+        if (sheet && sheet->frames.empty()) {
+            blamed = sheet->line;
+            why = "sheet \"" + sheet->name + "\" has no frames (list them indented below it)";
+            return false;
+        }
+        sheet = nullptr;
+        return true;
+    };
+    auto picture = [&](const std::vector<std::string>& parts, std::string& why) {
+        if (parts.size() != 2) {
+            why = "expected \"<name> <width>x<height>\" or \"sheet <name>\"";
+            return false;
+        }
+        ImageEntry entry;
+        entry.name = parts[0];
+        if (!isSafeRelativeName(entry.name)) {
+            why = "the name \"" + entry.name + "\" must stay inside images/";
+            return false;
+        }
+        // The engine reads a compressed texture by its own header, which a PNG does not have.
+        if (endsWith(entry.name, ".pvr.ccz") || endsWith(entry.name, ".pvr")) {
+            why = "\"" + entry.name + "\": only PNG placeholders can be made";
+            return false;
+        }
+        if (entry.name.rfind('.') == std::string::npos || entry.name.rfind('.') < entry.name.rfind('/') + 1) {
+            entry.name += ".png";
+        }
+        if (!readSize(parts[1], entry.width, entry.height, why)) return false;
+        if (!checkName(entry.name, "images/", seen, why)) return false;
+        parsed.images.push_back(entry);
+        return true;
+    };
+    auto startSheet = [&](const std::vector<std::string>& parts, int line, std::string& why) {
+        if (parts.size() != 2) {
+            why = "expected \"sheet <name>\"";
+            return false;
+        }
+        SheetEntry entry;
+        entry.name = parts[1];
+        entry.line = line;
+        if (endsWith(entry.name, ".plist") || endsWith(entry.name, ".png")) {
+            why = "give the sheet's name without an extension: \"" + entry.name + "\"";
+            return false;
+        }
+        if (!checkName(entry.plistName(), "images/", seen, why) ||
+            !checkName(entry.pageName(), "images/", seen, why)) {
+            return false;
+        }
+        parsed.sheets.push_back(entry);
+        sheet = &parsed.sheets.back();
+        return true;
+    };
+    auto frame = [&](const std::vector<std::string>& parts, std::string& why) {
+        if (!sheet) {
+            why = "an indented line is a frame and belongs below a \"sheet <name>\" line";
+            return false;
+        }
+        if (parts.size() != 2) {
+            why = "expected a frame \"<frame> <width>x<height>\"";
+            return false;
+        }
+        SheetFrame entry;
+        entry.name = parts[0];
+        if (!readSize(parts[1], entry.width, entry.height, why)) return false;
+        auto [previous, added] = sheetOfFrame.emplace(entry.name, sheet->name);
+        if (!added) {
+            why = "frame \"" + entry.name + "\" is already in sheet \"" + previous->second + "\"";
+            return false;
+        }
+        sheet->frames.push_back(entry);
+        return true;
+    };
+    bool ok = forEachEntryLine(
+        text, error, [&](const std::vector<std::string>& parts, bool indented, int& line, std::string& why) {
+            if (indented) return frame(parts, why);
+            if (!closeSheet(line, why)) return false;
+            if (parts[0] == "sheet") return startSheet(parts, line, why);
+            return picture(parts, why);
         });
-    if (ok) entries = std::move(parsed);
+    int blamed = 0;
+    std::string why;
+    if (ok && !closeSheet(blamed, why)) {
+        error = "line " + std::to_string(blamed) + ": " + why;
+        ok = false;
+    }
+    if (ok) manifest = std::move(parsed);
     return ok;
 }
 
@@ -110,7 +182,7 @@ bool parseFontManifest(const std::string& text, std::vector<FontEntry>& entries,
     std::vector<FontEntry> parsed;
     std::set<std::string> seen;
     const bool ok =
-        forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, std::string& why) {
+        forEachEntryLine(text, error, [&](const std::vector<std::string>& parts, bool, int&, std::string& why) {
             FontEntry entry;
             if (parts.size() == 2) {
                 entry.sourceFont = parts[1];

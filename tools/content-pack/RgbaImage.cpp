@@ -97,6 +97,12 @@ void RgbaImage::line(int x0, int y0, int x1, int y1, Rgba colour) {
     }
 }
 
+void RgbaImage::paste(const RgbaImage& picture, int x, int y) {
+    for (int row = 0; row < picture.height(); ++row) {
+        for (int column = 0; column < picture.width(); ++column) set(x + column, y + row, picture.at(column, row));
+    }
+}
+
 std::vector<std::uint8_t> RgbaImage::encodePng() const {
     // 1. Rows, each behind the "no filter" byte.
     const std::size_t rowBytes = static_cast<std::size_t>(_width) * 4;

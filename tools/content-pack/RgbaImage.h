@@ -25,6 +25,8 @@ public:
     void fillRect(int x, int y, int width, int height, Rgba colour);
     void strokeRect(int x, int y, int width, int height, int thickness, Rgba colour);
     void line(int x0, int y0, int x1, int y1, Rgba colour);
+    // Copies `picture` with its top-left corner at (x, y); what falls outside is cut off.
+    void paste(const RgbaImage& picture, int x, int y);
 
     // The PNG file's bytes (colour type 6, no interlace).
     std::vector<std::uint8_t> encodePng() const;

@@ -9,6 +9,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/textures/SpriteFrameCache.h"
 #include "engine/ui/Widget.h"
 #include "src/core/JSONParser.h"
 #include "src/core/LanguageManager.h"
@@ -22,16 +23,18 @@
 #include "src/ui/DialogLayer.h"
 #include "src/ui/WidgetText.h"
 #include "tests/game/ui/ScreenFixture.h"
+#include "tools/content-pack/SpriteSheet.h"
 
 namespace screen_tests {
 
 using ui_tests::TestScreen;
 
 // Screens on the sample content pack: the committed assets/ of the source tree through the search
-// paths the launch sets, with a placeholder picture for every image the pack's manifest lists,
-// and every service the screens use as the launch leaves it, for the window of this moment. A test
-// overrides a file by writing it under the resource root, which is searched first, and then calls
-// resetScreenServices.
+// paths the launch sets, with a placeholder picture for every image the pack's manifest lists and
+// every sprite sheet it lists made as the content-pack tool makes it (the sheets of the menu's
+// resource group loaded, as the menu's loading leaves them), and every service the screens use as
+// the launch leaves it, for the window of this moment. A test overrides a file by writing it under
+// the resource root, which is searched first, and then calls resetScreenServices.
 class ContentPackTest : public ui_tests::ScreenTest {
 protected:
     ContentPackTest() {
@@ -52,16 +55,37 @@ protected:
             paths.push_back(testing_support::TestEngine::sourcePath(std::string("assets/") + folder));
         }
         files.setSearchPaths(paths);
-        std::ifstream manifest(testing_support::TestEngine::sourcePath("assets/images/manifest.txt"));
-        std::string line;
-        while (std::getline(manifest, line)) {
-            std::istringstream entry(line);
-            std::string name, size;
-            if (!(entry >> name >> size) || name[0] == '#') continue;
-            const std::size_t cross = size.find('x');
-            if (name.find('.') == std::string::npos) name += ".png";
-            engine.writePng("images/" + name, std::stoi(size.substr(0, cross)),
-                            std::stoi(size.substr(cross + 1)));
+        std::ifstream file(testing_support::TestEngine::sourcePath("assets/images/manifest.txt"));
+        std::stringstream text;
+        text << file.rdbuf();
+        content_pack::ImageManifest manifest;
+        std::string error;
+        ASSERT_TRUE(content_pack::parseImageManifest(text.str(), manifest, error)) << error;
+        // Only the sizes of pictures are read headless: a PNG header is enough.
+        for (const content_pack::ImageEntry& image : manifest.images) {
+            engine.writePng("images/" + image.name, image.width, image.height);
+        }
+        for (const content_pack::SheetEntry& sheet : manifest.sheets) {
+            content_pack::SheetLayout layout;
+            ASSERT_TRUE(content_pack::packSheet(sheet, layout, error)) << error;
+            engine.writeResource("images/" + sheet.plistName(), content_pack::sheetPropertyList(layout));
+            engine.writePng("images/" + sheet.pageName(), layout.width, layout.height);
+        }
+        loadMenuSheets();
+    }
+
+    // The sheets that configs/resources.json lists for the menu, with the common ones.
+    static void loadMenuSheets() {
+        const engine::Value lists = JSONParser::valueFromFile("configs/resources.json");
+        if (lists.getType() != engine::Value::Type::MAP) return;
+        for (const char* group : {"common", "menu"}) {
+            auto found = lists.asValueMap().find(group);
+            if (found == lists.asValueMap().end() || found->second.getType() != engine::Value::Type::MAP) continue;
+            auto plists = found->second.asValueMap().find("plists");
+            if (plists == found->second.asValueMap().end()) continue;
+            for (const engine::Value& sheet : plists->second.asValueVector()) {
+                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.asString() + ".plist");
+            }
         }
     }
 
