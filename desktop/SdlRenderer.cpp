@@ -133,7 +133,7 @@ std::string SdlRenderer::findFallbackFont() {
 void SdlRenderer::beginFrame(const engine::Size& designSize) {
     _commands.clear();
     _clips.clear();
-    _placeholdersDrawn = 0;
+    _placeholderImages.clear();
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
     const engine::View* view = _view;
@@ -341,7 +341,7 @@ void SdlRenderer::paintQuad(const engine::TexturedQuad& quad) {
 }
 
 void SdlRenderer::paintPlaceholder(const engine::TexturedQuad& quad) {
-    ++_placeholdersDrawn;
+    _placeholderImages.push_back(quad.texturePath.empty() ? quad.placeholderLabel : quad.texturePath);
     const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     std::vector<SDL_FPoint> pixels;
     for (const Vec2& corner : corners) pixels.push_back(toPixels(quad.nodeToWorld.apply(corner)));

@@ -57,7 +57,10 @@ public:
     void popClip() override;
 
     // Quads drawn as placeholders in the last frame (missing or undecodable images).
-    int getPlaceholderCount() const { return _placeholdersDrawn; }
+    int getPlaceholderCount() const { return static_cast<int>(_placeholderImages.size()); }
+    // The image of each of those quads, in drawing order: its file, else the name the node was
+    // given, else "".
+    const std::vector<std::string>& getPlaceholderImages() const { return _placeholderImages; }
     // A TrueType font found among the installed font packages, for the fallback; "" when none.
     static std::string findFallbackFont();
 
@@ -109,5 +112,5 @@ private:
     std::map<TextKey, TextTexture> _texts;
     std::map<std::string, std::shared_ptr<const BitmapFont>> _bitmapFonts;
     std::uint64_t _frame = 0;
-    int _placeholdersDrawn = 0;
+    std::vector<std::string> _placeholderImages;
 };
