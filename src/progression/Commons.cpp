@@ -7,6 +7,8 @@
 #include "src/services/FireUtils.h"
 #include "src/ui/LayerManager.h"
 
+#include <cstdint>
+
 int Commons::_gold = 0;
 int Commons::_gem = 0;
 int Commons::_checkPoint = 0;
@@ -46,7 +48,9 @@ int Commons::spend(const Count& count, int amount) {
 }
 
 int Commons::earn(const Count& count, int amount) {
-    if (amount < 0 || kMaxCount - count.cached < amount) return count.cached;
+    // In 64 bits: a count below zero (a damaged or older save) would overflow the headroom in 32 and
+    // refuse every earning from then on.
+    if (amount < 0 || std::int64_t(kMaxCount) - count.cached < amount) return count.cached;
     if (count.currency) Analytics::Event::earnVirtualCurrency(count.currency, amount);
     count.cached += amount;
     SaveManager::getInstance()->setInt(count.key, count.cached);
@@ -105,7 +109,15 @@ int Commons::addBomb(int amount) {
 // ---- texts and numbers
 
 std::string Commons::convertString(std::string& digits) {
-    digits = Utils::formatStringWithCommas(digits);
+    // Only the whole part is grouped: a sign or a fraction is not a digit of it ("-100" is not "-,100",
+    // "250.7" is not "2,50.7").
+    std::size_t wholeStart = 0;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) wholeStart = 1;
+    std::size_t wholeEnd = wholeStart;
+    while (wholeEnd < digits.size() && digits[wholeEnd] >= '0' && digits[wholeEnd] <= '9') ++wholeEnd;
+    digits = digits.substr(0, wholeStart) +
+             Utils::formatStringWithCommas(digits.substr(wholeStart, wholeEnd - wholeStart)) +
+             digits.substr(wholeEnd);
     return digits;
 }
 

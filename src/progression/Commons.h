@@ -55,8 +55,9 @@ public:
     static int addTimeStop(int amount);
     static int addBomb(int amount);
 
-    // Inserts "," before every group of three characters counted from the right, in place, and
-    // returns a copy: "1234567" becomes "1,234,567"; texts of three characters or fewer stay.
+    // Inserts "," between the groups of three digits of the whole part, in place, and returns a copy:
+    // "1234567" becomes "1,234,567", "1234.5" "1,234.5" and "-1234" "-1,234"; a sign and whatever
+    // follows the whole part's digits stay as they are.
     static std::string convertString(std::string& digits);
     // The level number analytics reports for a level index (zone * 8 + stage):
     // stage + 100 * zone + 101.

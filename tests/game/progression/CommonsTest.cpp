@@ -6,6 +6,7 @@
 #include "tests/game/progression/ProgressionFixture.h"
 
 #include <functional>
+#include <limits>
 
 using namespace progression_tests;
 
@@ -89,6 +90,21 @@ TEST_F(CommonsTest, EveryCountStaysWithinItsLimitsAndWritesThrough) {
     }
 }
 
+TEST_F(CommonsTest, ACountStoredBelowZeroCanStillBeEarned) {
+    for (const CountCase& count : countCases()) {
+        SCOPED_TRACE(count.name);
+        Commons::resetForTesting();
+        store()->setInt(count.key, -5);
+        Commons::init();
+        EXPECT_EQ(count.add(10), 5);
+        EXPECT_EQ(store()->getInt(count.key), 5);
+    }
+    Commons::resetForTesting();
+    store()->setInt(SaveKey::GOLD, std::numeric_limits<int>::min());
+    Commons::init();
+    EXPECT_EQ(Commons::addGold(Commons::kMaxCount), -1);
+}
+
 TEST_F(CommonsTest, OnlyCurrencyChangesReportAndRefreshTheMenu) {
     startAnalytics(R"({"earn_virtual_currency": true, "spend_virtual_currency": true})");
     int refreshes = 0;
@@ -132,7 +148,19 @@ TEST_F(CommonsTest, AnalyticsReadsTheWalletsGoldOnceInitialised) {
 
 TEST_F(CommonsTest, SeparatorsAndAnalyticLevels) {
     const std::vector<std::pair<std::string, std::string>> texts{
-        {"0", "0"}, {"999", "999"}, {"1000", "1,000"}, {"100000", "100,000"}, {"12345678", "12,345,678"}};
+        {"0", "0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"100000", "100,000"},
+        {"12345678", "12,345,678"},
+        // Only the whole part is grouped, and the sign is not a digit.
+        {"250.7", "250.7"},
+        {"1234.5", "1,234.5"},
+        {"1234567.25", "1,234,567.25"},
+        {"-100", "-100"},
+        {"-1234", "-1,234"},
+        {"-123456", "-123,456"},
+        {"", ""}};
     for (const auto& [digits, expected] : texts) {
         std::string text = digits;
         EXPECT_EQ(Commons::convertString(text), expected);
