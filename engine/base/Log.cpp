@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <utility>
 
 namespace engine::log {
 
@@ -21,6 +23,14 @@ Level initialLevel() {
 }
 std::atomic<Level> threshold{initialLevel()};
 std::mutex outputMutex;
+Sink& sink() {
+    static Sink current;
+    return current;
+}
+std::set<std::string>& reportedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
 const char* label(Level level) {
     switch (level) {
         case Level::Debug: return "debug";
@@ -38,7 +48,29 @@ Level getLevel() { return threshold.load(); }
 void write(Level level, const std::string& message) {
     if (level < threshold.load() || level == Level::Silent) return;
     std::lock_guard<std::mutex> lock(outputMutex);
+    if (sink()) {
+        sink()(level, message);
+        return;
+    }
     std::fprintf(stderr, "[%s] %s\n", label(level), message.c_str());
+}
+
+void unreadableFile(const std::string& path, const std::string& reason) {
+    {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        if (!reportedFiles().insert(path).second) return;
+    }
+    error(path + " cannot be read (" + reason + "); the game goes on without it");
+}
+
+void forgetReportedFiles() {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    reportedFiles().clear();
+}
+
+void setSink(Sink replacement) {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    sink() = std::move(replacement);
 }
 
 std::string format(const char* fmt, ...) {
