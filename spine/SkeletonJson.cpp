@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonReader.h"
 
 namespace spine {
 
@@ -538,11 +539,10 @@ std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
                                                              const std::string& name) {
     _error.clear();
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
     auto data = std::make_shared<SkeletonData>();
     data->name = name;
-    if (document.HasParseError()) {
-        _error = "not readable JSON at offset " + std::to_string(document.GetErrorOffset());
+    if (!engine::json::parse(json, document, &_error)) {
+        if (_error.empty()) _error = "not readable JSON";
     } else {
         Reader reader(_loader, _scale, *data);
         if (!reader.read(document)) _error = reader.error();

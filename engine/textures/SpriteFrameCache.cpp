@@ -180,6 +180,16 @@ Texture2D* loadTexture(const std::string& fullPath) {
     return Director::getInstance()->getTextureCache()->addImage(fullPath);
 }
 
+// The sheet's dictionary, or nothing when the file is not a property list holding one (logged, so a
+// damaged sheet is found at once rather than by the sprites it leaves out).
+std::optional<ValueMap> readSheet(const std::string& fullPath, const std::string& plist) {
+    Value sheet = PropertyList::parse(FileUtils::getInstance().getStringFromFile(fullPath));
+    if (sheet.getType() == Value::Type::MAP) return std::move(sheet.asValueMap());
+    log::unreadableFile(
+        plist, sheet.isNull() ? "not a well-formed property list" : "its top level is not a dictionary");
+    return std::nullopt;
+}
+
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
@@ -203,7 +213,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return;
     }
     if (_loadedSheets.count(key)) return;
-    const ValueMap sheet = FileUtils::getInstance().getValueMapFromFile(key);
+    const std::optional<ValueMap> read = readSheet(key, plist);
+    if (!read) return;
+    const ValueMap& sheet = *read;
 
     // The image the sheet names, beside the sheet or on the search paths; else the sheet's own name.
     std::string imagePath;
@@ -238,8 +250,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         return;
     }
     if (_loadedSheets.count(key)) return;
+    const std::optional<ValueMap> sheet = readSheet(key, plist);
+    if (!sheet) return;
     if (!texture) log::warning("SpriteFrameCache: the image of sheet '" + plist + "' is missing");
-    addFramesFromDictionary(FileUtils::getInstance().getValueMapFromFile(key), texture, key);
+    addFramesFromDictionary(*sheet, texture, key);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonReader.h"
 #include "sdk/cloud/App.h"
 #include "sdk/cloud/SdkThread.h"
 
@@ -94,10 +95,8 @@ bool RemoteConfig::readFetchFile(std::unordered_map<std::string, Variant>& value
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string path = files.getWritablePath() + kFetchFileName;
     if (!files.isFileExist(path)) return false;
-    const std::string text = files.getStringFromFile(path);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (!engine::json::parse(files.getStringFromFile(path), document) || !document.IsObject()) return false;
     values.clear();
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
         values[std::string(it->name.GetString(), it->name.GetStringLength())] = jsonToVariant(it->value);

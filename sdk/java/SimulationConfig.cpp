@@ -1,5 +1,7 @@
 #include "sdk/java/SimulationConfig.h"
 
+#include "engine/platform/JsonReader.h"
+
 #include <rapidjson/document.h>
 
 namespace sdk::java {
@@ -49,8 +51,7 @@ void readAd(const Json& root, const char* name, AdBehaviour& ad) {
 SimulationConfig SimulationConfig::fromJson(const std::string& text) {
     SimulationConfig config;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return config;
+    if (!engine::json::parse(text, document) || !document.IsObject()) return config;
 
     read(document, "reportAdSdkReady", config.reportAdSdkReady);
     read(document, "adSdkReadyDelay", config.adSdkReadyDelay);

@@ -1,5 +1,6 @@
 #include "core/JSONParser.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -48,27 +49,43 @@ private:
 
 Value JSONParser::valueFromString(const std::string& text) {
     rapidjson::Document document;
-    // Iterative parsing: the parser's stack is on the heap, whatever the nesting of the text.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document.HasParseError()) return Value();
-    ReadContext context;
-    Value value = read(document, context);
-    if (context.tooDeep) return Value();
-    return value;
+    if (!engine::json::parse(text, document)) return Value();
+    return valueFromJsonValue(document);
 }
 
 Value JSONParser::valueFromFile(const std::string& path) {
+    return valueFromFile(path, Value::Type::NONE);
+}
+
+// NONE as the top level takes any.
+Value JSONParser::valueFromFile(const std::string& path, Value::Type topLevel) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty()) return Value();
-    return valueFromString(files.getStringFromFile(fullPath));
+    rapidjson::Document document;
+    std::string error;
+    if (!engine::json::parse(files.getStringFromFile(fullPath), document, &error)) {
+        engine::log::unreadableFile(path, error);
+        return Value();
+    }
+    Value value = valueFromJsonValue(document);
+    if (topLevel != Value::Type::NONE && value.getType() != topLevel) {
+        engine::log::unreadableFile(path, topLevel == Value::Type::MAP ? "its top level is not an object"
+                                                                      : "its top level is not an array");
+        return Value();
+    }
+    return value;
 }
 
 const Value& JSONParser::getValueFromFile(const std::string& path) {
+    return getValueFromFile(path, Value::Type::NONE);
+}
+
+const Value& JSONParser::getValueFromFile(const std::string& path, Value::Type topLevel) {
     auto& cache = fileCache();
     auto found = cache.find(path);
     if (found != cache.end()) return found->second;
-    return cache.emplace(path, valueFromFile(path)).first->second;
+    return cache.emplace(path, valueFromFile(path, topLevel)).first->second;
 }
 
 void JSONParser::clearFileCache() { fileCache().clear(); }

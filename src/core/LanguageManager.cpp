@@ -1,5 +1,6 @@
 #include "core/LanguageManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/nodes/TextLayout.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -58,12 +59,21 @@ private:
     std::string _text;
 };
 
-// Reads the file's entries; false when it is missing, malformed or not a "resources" document.
+// Reads the file's entries; false when it is missing, malformed or not a "resources" document (the
+// last two are logged: the texts of a damaged file show as their ids).
 bool readResourceFile(const std::string& path, ResourceEntries& reader) {
     if (!engine::FileUtils::getInstance().isFileExist(path)) return false;
     engine::SAXParser parser;
     parser.setDelegator(&reader);
-    return parser.parse(path) && reader.rootIsResources;
+    if (!parser.parse(path)) {
+        engine::log::unreadableFile(path, "not well-formed XML");
+        return false;
+    }
+    if (!reader.rootIsResources) {
+        engine::log::unreadableFile(path, "its root element is not \"resources\"");
+        return false;
+    }
+    return true;
 }
 
 // Lower case for the scripts of the language names, independent of the process locale: Latin

@@ -102,7 +102,7 @@ void Loading::forgetResourceListsForTesting() {
 void Loading::readResourceLists() {
     ResourceLists& lists = resourceLists();
     // 1. The file; a missing or invalid one gives empty lists.
-    const engine::Value file = JSONParser::valueFromFile(kResourcesFile);
+    const engine::Value file = JSONParser::valueFromFile(kResourcesFile, engine::Value::Type::MAP);
     static const engine::ValueMap noGroups;
     const engine::ValueMap& groups =
         file.getType() == engine::Value::Type::MAP ? file.asValueMap() : noGroups;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "spine/SkeletonJson.h"
 
@@ -47,6 +48,7 @@ std::shared_ptr<spine::SkeletonData> SpineManager::loadSkelData(const std::strin
         spine::SkeletonJson json(loader);
         json.setScale(scale);
         data = json.readSkeletonDataFile(name + ".json");
+        if (!data) engine::log::unreadableFile(name + ".json", json.getError());
     }
 
     // 4. Only what loaded is kept.
@@ -59,6 +61,9 @@ SpineManager::AtlasRecord* SpineManager::loadSkelAtlas(const std::string& name) 
     if (cached != _atlases.end()) return cached->second.get();
     auto record = std::make_unique<AtlasRecord>();
     record->atlas = spine::Atlas::createFromFile(name + ".atlas", &_textureLoader);
+    if (!record->atlas && engine::FileUtils::getInstance().isFileExist(name + ".atlas")) {
+        engine::log::unreadableFile(name + ".atlas", "no page of it can be read");
+    }
     record->attachmentLoader = std::make_unique<spine::AtlasAttachmentLoader>(record->atlas.get());
     AtlasRecord* stored = record.get();
     _atlases[name] = std::move(record);

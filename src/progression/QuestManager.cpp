@@ -40,7 +40,7 @@ void QuestManager::destroyInstance() {
 }
 
 const ValueMap& QuestManager::config() {
-    return JSONParser::getValueFromFile(kConfigFile).asValueMap();
+    return JSONParser::getValueFromFile(kConfigFile, Value::Type::MAP).asValueMap();
 }
 
 // ---- loading

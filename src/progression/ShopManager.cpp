@@ -128,12 +128,12 @@ void ShopManager::init() {
 }
 
 void ShopManager::loadConfigShop() {
-    const Value file = JSONParser::valueFromFile(kShopFile);
+    const Value file = JSONParser::valueFromFile(kShopFile, Value::Type::VECTOR);
     readTabs(file.asValueVector(), packsByTab, readPack);
 }
 
 void ShopManager::loadCongfigShopIngame() {
-    const Value file = JSONParser::valueFromFile(kItemShopFile);
+    const Value file = JSONParser::valueFromFile(kItemShopFile, Value::Type::VECTOR);
     const ValueVector& top = file.asValueVector();
     if (!top.empty()) readTabs(top.front().asValueVector(), itemsByTab, readItem);
 }

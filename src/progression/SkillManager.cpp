@@ -1,14 +1,14 @@
 #include "src/progression/SkillManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonReader.h"
 #include "src/core/JSONParser.h"
 #include "src/core/SaveManager.h"
 #include "src/progression/ManagerInstance.h"
 #include "src/progression/QuestManager.h"
 #include "src/progression/SkinManager.h"
 #include "src/progression/ValueFields.h"
-
-#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <set>
@@ -23,10 +23,18 @@ namespace {
 // upgrade list a type keeps, and the engine's maps do not keep member order.
 std::vector<Value> skillsInFileOrder() {
     std::vector<Value> skills;
-    const std::string text = engine::FileUtils::getInstance().getStringFromFile(SkillManager::kConfigFile);
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(SkillManager::kConfigFile)) return skills;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return skills;
+    std::string error;
+    if (!engine::json::parse(files.getStringFromFile(SkillManager::kConfigFile), document, &error)) {
+        engine::log::unreadableFile(SkillManager::kConfigFile, error);
+        return skills;
+    }
+    if (!document.IsObject()) {
+        engine::log::unreadableFile(SkillManager::kConfigFile, "its top level is not an object");
+        return skills;
+    }
     for (const auto& member : document.GetObject())
         skills.push_back(JSONParser::valueFromJsonValue(member.value));
     return skills;

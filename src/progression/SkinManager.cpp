@@ -82,10 +82,10 @@ void SkinManager::init() {
     _currentCharacter = store->getString(SaveKey::CHARACTER_SKIN, kDefaultCharacter);
     _currentMask = store->getString(SaveKey::MASK, kDefaultMask);
 
-    const Value weapons = JSONParser::valueFromFile(kWeaponFile);
+    const Value weapons = JSONParser::valueFromFile(kWeaponFile, Value::Type::MAP);
     for (const auto& [name, entry] : weapons.asValueMap())
         _shurikens[name] = readShuriken(ValueFields(entry));
-    const Value masks = JSONParser::valueFromFile(kMaskFile);
+    const Value masks = JSONParser::valueFromFile(kMaskFile, Value::Type::MAP);
     for (const auto& [name, entry] : masks.asValueMap()) _masks[name] = readMask(ValueFields(entry));
 }
 

@@ -64,8 +64,8 @@ void StageManager::destroyInstance() {
 void StageManager::init() {
     if (_initialized) return;
     _initialized = true;
-    _backgrounds = JSONParser::valueFromFile(kBackgroundFile).asValueVector();
-    _backgroundsHardMode = JSONParser::valueFromFile(kHardModeBackgroundFile).asValueVector();
+    _backgrounds = JSONParser::valueFromFile(kBackgroundFile, Value::Type::VECTOR).asValueVector();
+    _backgroundsHardMode = JSONParser::valueFromFile(kHardModeBackgroundFile, Value::Type::VECTOR).asValueVector();
     for (int zone = 0; zone < kZoneCount; ++zone) {
         for (int stage = 0; stage < kStageCount; ++stage) getStageData(zone, stage);
     }

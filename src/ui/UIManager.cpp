@@ -1,10 +1,12 @@
 #include "src/ui/UIManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Node.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonReader.h"
 #include "src/core/Utils.h"
 #include "src/services/NativeAdManager.h"
 
@@ -24,10 +26,19 @@ UIManager::~UIManager() {
 
 void UIManager::load() {
     if (!_scenes.empty()) return;
-    const std::string text = engine::FileUtils::getInstance().getStringFromFile(kScenesFile);
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(kScenesFile)) return;
+    // A damaged file leaves every screen without its widgets, so it is said at once.
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsArray()) return;
+    std::string error;
+    if (!engine::json::parse(files.getStringFromFile(kScenesFile), document, &error)) {
+        engine::log::unreadableFile(kScenesFile, error);
+        return;
+    }
+    if (!document.IsArray()) {
+        engine::log::unreadableFile(kScenesFile, "its top level is not an array of scenes");
+        return;
+    }
     const std::int32_t policy = currentPolicy();
     for (const rapidjson::Value& item : document.GetArray()) {
         if (!item.IsObject() || !item.HasMember("name") || !item["name"].IsString()) continue;

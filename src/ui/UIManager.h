@@ -26,8 +26,10 @@ struct UIScene {
 // launch and builds a screen's widgets under it when the screen initialises. Each widget node is
 // named after its element, so screens find their widgets by name (`findChildByName`). Each
 // native-ad placeholder built is announced with the engine custom event "eventCreateNativeAd"
-// (user data: a `NativeAdPlaceholder`). Failures are silent: a missing or invalid file, an unknown
-// scene or element type, or a widget that cannot be made builds nothing for it.
+// (user data: a `NativeAdPlaceholder`). A file that exists but cannot be read (not JSON, nested
+// deeper than the JSON reader takes, or not an array) is logged once as an error and gives no
+// scenes; every other failure is silent: a missing file, an unknown scene or element type, or a
+// widget that cannot be made builds nothing for it.
 class UIManager : public Singleton<UIManager> {
 public:
     static constexpr const char* kScenesFile = "configs/scenes.json";

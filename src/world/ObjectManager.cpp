@@ -48,7 +48,7 @@ const engine::Value& ObjectManager::getObjectConfig(ObjectType type) {
 void ObjectManager::initObjectConfig() { readConfigs(kConfigFile, _objectConfigs); }
 
 void ObjectManager::readConfigs(const std::string& file, std::map<std::int32_t, engine::Value>& cache) {
-    for (const auto& [name, member] : JSONParser::getValueFromFile(file).asValueMap()) {
+    for (const auto& [name, member] : JSONParser::getValueFromFile(file, engine::Value::Type::MAP).asValueMap()) {
         const engine::ValueMap& entry = member.asValueMap();
         auto type = entry.find("type");
         if (type == entry.end() || type->second.getType() != engine::Value::Type::INTEGER) continue;

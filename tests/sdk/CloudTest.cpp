@@ -133,6 +133,18 @@ TEST_F(CloudTest, RemoteValuesComeFromTheFileDefaultsOrNowhere) {
     EXPECT_FALSE(info.conversionSuccessful);
 }
 
+TEST_F(CloudTest, AFetchFileNestedPastTheJsonLimitIsRefusedLikeBrokenText) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "{\"a\":[";
+    writeFile(engine.writablePath() + remote_config::RemoteConfig::kFetchFileName,
+              R"({"greeting": "hi", "nested": )" + deep);
+    remote_config::RemoteConfig* config = remote_config::RemoteConfig::getInstance(createApp());
+    ASSERT_NE(config, nullptr);
+    remote_config::ValueInfo info;
+    EXPECT_EQ(config->getString("greeting", &info), "");
+    EXPECT_EQ(info.source, remote_config::ValueSource::Static);
+}
+
 TEST_F(CloudTest, FetchAndActivateReadsTheFileAgainOnTheSdkThread) {
     remote_config::RemoteConfig* config = remote_config::RemoteConfig::getInstance(createApp());
     ASSERT_NE(config, nullptr);

@@ -229,4 +229,6 @@ TEST_F(JavaSimulationTest, DesktopConfigurationFileSetsTheDeviceAndAds) {
     EXPECT_FALSE(engine::Application::isNetworkConnected());
     EXPECT_EQ(JniBridge::callStaticStringMethod("com.corvane.CorvaneHelper", "getAppFirstInstallTime"), "");
     EXPECT_EQ(SimulationConfig::fromJson("not json").deviceMemoryMb, 4096);
+    const std::string deep = R"({"deviceMemoryMb": 1536, "banner": )" + std::string(100000, '[') + "}";
+    EXPECT_EQ(SimulationConfig::fromJson(deep).deviceMemoryMb, 4096) << "nested past the JSON limit: not JSON";
 }

@@ -180,6 +180,11 @@ TEST(SkeletonJsonTest, MalformedDocumentsGiveNullWithAReason) {
         EXPECT_EQ(reader.readSkeletonData(text), nullptr) << text;
         EXPECT_FALSE(reader.getError().empty()) << text;
     }
+    // Nesting far past what any reader walks, without exhausting the stack.
+    SkeletonJson reader;
+    const std::string deep = R"({"bones": [{"name": "a"}], "x": )" + std::string(100000, '[') + "}";
+    EXPECT_EQ(reader.readSkeletonData(deep), nullptr);
+    EXPECT_NE(reader.getError().find("nested deeper"), std::string::npos) << reader.getError();
 }
 
 TEST(SkeletonJsonTest, TruncatedOrDamagedFilesNeverCrash) {

@@ -36,6 +36,7 @@
 #include "src/world/TestMapManager.h"
 #include "tests/game/services/ServicesFixture.h"
 #include "tests/game/ui/ScreenFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -434,6 +435,22 @@ TEST_F(GameApplicationTest, ASaveStoreThatCannotBeOpenedLeavesTheGameAtItsDefaul
     EXPECT_EQ(topName(), "Splash");
     EXPECT_EQ(Commons::getCurrentGold(), 50) << "the wallet keeps its own count";
     EXPECT_EQ(settings().getIntegerForKey("show_rate_popup"), 1);
+}
+
+TEST_F(GameApplicationTest, ADamagedScreenDescriptionFileIsNamedAndTheGameRunsOnWithoutItsWidgets) {
+    // The resource root is searched before the sample pack: this file stands in for its own.
+    engine.writeResource(UIManager::kScenesFile, "[{\"name\": \"Start\", \"elements\": [{\"type\": 1,");
+    testing_support::LogCapture log;
+
+    launch();
+    engine.advance(2.1f);
+
+    EXPECT_EQ(topName(), "Start");
+    EXPECT_EQ(LayerManager::getInstance()->getTopLayer()->findChildByName("startButton"), nullptr);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("configs/scenes.json"), std::string::npos) << log.errors()[0];
+    EXPECT_EQ(LanguageManager::getInstance()->getString("tap_to_start"), "Tap to start")
+        << "the rest was read";
 }
 
 TEST_F(GameApplicationTest, BackgroundStopsTheFramesAndTheTimeAwayReachesTheCountdowns) {
