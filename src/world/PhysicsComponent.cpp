@@ -11,10 +11,12 @@ namespace {
 
 bool isFinite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+}  // namespace
+
 // Box2D takes a polygon only as 3 to 8 points whose convex hull has area; anything else trips
 // its assertions. The check welds points closer than Box2D does and asks for a clear area, so
 // what passes here always passes there.
-bool isUsablePolygon(const std::vector<b2Vec2>& points) {
+bool PhysicsComponent::isUsablePolygon(const std::vector<b2Vec2>& points) {
     if (points.size() < 3 || points.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
     std::vector<b2Vec2> distinct;
     for (const b2Vec2& point : points) {
@@ -48,8 +50,6 @@ bool isUsablePolygon(const std::vector<b2Vec2>& points) {
     constexpr float kMinimumArea = 1000.0f * b2_epsilon;  // square metres, about 0.1 square pixels
     return 0.5f * twiceArea > kMinimumArea;
 }
-
-}  // namespace
 
 PhysicsComponent::PhysicsComponent() { setPhysicsWorld(GamePhysicsWorld::getPhysicsWorldDefault()); }
 

@@ -106,6 +106,8 @@ public:
     static engine::Vec2 toPixels(const b2Vec2& meters) { return {meters.x * kPixelsPerMeter, meters.y * kPixelsPerMeter}; }
     // The component a body belongs to, or null.
     static PhysicsComponent* fromBody(const b2Body* body);
+    // Whether Box2D takes these points (metres) as a polygon: 3 to 8 of them with a hull of area.
+    static bool isUsablePolygon(const std::vector<b2Vec2>& points);
 
 protected:
     // Runs the change now, or after the current step slice when the world is locked; this
