@@ -1,0 +1,167 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/nodes/Node.h"
+#include "src/core/EventManager.h"
+
+class GamePhysicsWorld;
+class PlayerPhysics;
+class TiledMapInfo;
+
+namespace testing_support {
+
+class TestEngine;
+
+// The text of a small stage map in the form Tiled writes (orthogonal, 32 px tiles, one object
+// group), for tests that need a few objects. Every position is given as the game reads it:
+// pixels, the object's bottom-left corner, y growing upwards.
+class MapBuilder {
+public:
+    // Property name and value, written as Tiled writes them (values are text).
+    using Properties = std::vector<std::pair<std::string, std::string>>;
+
+    MapBuilder(int widthInTiles, int heightInTiles);
+
+    MapBuilder& object(int type, int id, float x, float y, float width, float height, const Properties& properties = {});
+    // A polygon object at (x, y); its points are relative to that point, y up.
+    MapBuilder& polygon(int type, int id, float x, float y, const std::vector<engine::Vec2>& points,
+                        const Properties& properties = {});
+    // A solid ground (type 0).
+    MapBuilder& ground(int id, float x, float y, float width, float height, const Properties& properties = {});
+    // The hero's spawn point (type 10000): the hero stands with its feet there.
+    MapBuilder& spawn(float x, float y);
+    std::string xml() const;
+
+private:
+    int _width;
+    int _height;
+    std::string _objects;
+    int _nextId = 1000;
+};
+
+// A stand-in for the stage scene, small enough that the stage scene's own tests can later provide
+// the same interface over the real scene, so that tests written against it keep running.
+//
+// It builds a stage as the scene does, over a real physics world: the map's tile layers (handed to
+// StageManager), the left and top boundary walls, every map object by its "type" through the
+// object and enemy factories (tagged by its map "id"), the hero on the spawn point (type 10000)
+// with its six components, the hero as the enemies' target, and then every component's one-time
+// initialisation. Each frame steps the physics world by the frame time; a camera keeps the hero
+// in view (snapping, clamped to the map) so that on-screen rules behave as in a stage.
+//
+// It answers the hero's events as the scene does: "end_point" starts the hero's stage end,
+// "player_die" disables the hero's driving component and takes a life, "show_control" enables it
+// again, "player_end_anim_die" revives the hero at the revival point while lives remain,
+// "check_point" moves the revival point, "victory" wins. It records every event on the
+// string-keyed bus and every sound played, in order.
+//
+// Content comes from the sample content pack; a file written under the test engine's resource
+// root is found first.
+class StageHarness {
+public:
+    struct Event {
+        std::string name;
+        engine::Value payload;
+        int frame = 0;  // frames ticked before it was posted
+    };
+
+    // The test engine must outlive the harness.
+    explicit StageHarness(TestEngine& engine);
+    ~StageHarness();
+    StageHarness(const StageHarness&) = delete;
+    StageHarness& operator=(const StageHarness&) = delete;
+
+    // ---- building (once per harness); false when the map cannot be read
+    bool loadMap(const std::string& path);
+    bool loadMapXml(const std::string& xml);
+
+    // ---- frames and commands
+    void tick(float dt = 1.0f / 60.0f);
+    void advance(float seconds, float step = 1.0f / 60.0f);
+    // Ticks until the condition holds (true) or the time runs out (false).
+    template <class Condition>
+    bool tickUntil(Condition condition, float maxSeconds, float step = 1.0f / 60.0f);
+    // A touch command on the id-keyed bus, as the touch controls send it.
+    void send(EventId command);
+
+    // ---- what happened
+    const std::vector<Event>& events() const { return _events; }
+    std::vector<Event> events(const std::string& name) const;
+    int count(const std::string& name) const;
+    bool saw(const std::string& name) const { return count(name) > 0; }
+    // The payload of the last event of that name (none when there was none).
+    engine::Value last(const std::string& name) const;
+    // Sound files started since the harness was made, by name without folder and extension
+    // ("sfx_jump"), in order.
+    std::vector<std::string> sounds() const;
+    bool played(const std::string& soundName) const;
+    void clearRecord();
+    int frame() const { return _frame; }
+
+    // ---- reaching in
+    engine::Node* hero() const { return _hero.get(); }
+    PlayerPhysics* heroPhysics() const;
+    template <class T>
+    T* heroComponent(const std::string& name) const {
+        return _hero ? _hero->getComponent<T>(name) : nullptr;
+    }
+    engine::Node* mapNode() const { return _mapNode.get(); }
+    // The map object of that map id, or null.
+    engine::Node* object(int id) const;
+    GamePhysicsWorld* world() const { return _world.get(); }
+    const engine::Size& mapSizeInPixels() const { return _mapSize; }
+
+    // ---- the scene's run state
+    int lives = 0;
+    int deaths = 0;
+    bool won = false;
+    // True once the hero died with no life left.
+    bool lost = false;
+    engine::Vec2 spawnPoint;
+    engine::Vec2 revivePoint;
+    bool cameraFollows = true;
+
+private:
+    class StageNode;
+
+    void useContentPack();
+    void resetServices();
+    void listen();
+    bool build(TiledMapInfo* map);
+    void buildTileLayers(TiledMapInfo* map);
+    void buildWalls(TiledMapInfo* map);
+    void newTileMapObject(const engine::ValueMap& properties, int zOrder);
+    void initPlayer();
+    void onFrame(float dt);
+    void followHero();
+
+    TestEngine& _engine;
+    std::unique_ptr<GamePhysicsWorld> _world;
+    engine::RefPtr<StageNode> _stage;
+    engine::RefPtr<engine::Node> _mapNode;
+    engine::RefPtr<engine::Node> _hero;
+    engine::RefPtr<TiledMapInfo> _map;
+    engine::Size _mapSize;
+    std::vector<Event> _events;
+    std::size_t _firstPlayback = 0;
+    int _frame = 0;
+    bool _built = false;
+};
+
+template <class Condition>
+bool StageHarness::tickUntil(Condition condition, float maxSeconds, float step) {
+    for (float elapsed = 0.0f; elapsed < maxSeconds; elapsed += step) {
+        if (condition()) return true;
+        tick(step);
+    }
+    return condition();
+}
+
+}  // namespace testing_support
