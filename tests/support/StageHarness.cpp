@@ -1,6 +1,7 @@
 #include "tests/support/StageHarness.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "engine/director/Director.h"
@@ -34,6 +35,8 @@
 #include "src/world/TiledMap.h"
 #include "src/world/TiledMapInfo.h"
 #include "tests/support/TestEngine.h"
+#include "tools/content-pack/Manifest.h"
+#include "tools/content-pack/SpriteSheet.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -190,6 +193,37 @@ void StageHarness::useContentPack() {
         paths.push_back(TestEngine::sourcePath(std::string("assets/") + folder));
     }
     files.setSearchPaths(paths);
+    // The pictures and sheets the build draws as placeholders: headless, a page of the right size
+    // and the sheet's property list are all that is read.
+    std::ifstream file(TestEngine::sourcePath("assets/images/manifest.txt"));
+    std::stringstream text;
+    text << file.rdbuf();
+    content_pack::ImageManifest manifest;
+    std::string error;
+    if (!content_pack::parseImageManifest(text.str(), manifest, error)) return;
+    for (const content_pack::ImageEntry& image : manifest.images) {
+        if (!files.isFileExist("images/" + image.name)) _engine.writePng("images/" + image.name, image.width, image.height);
+    }
+    for (const content_pack::SheetEntry& sheet : manifest.sheets) {
+        content_pack::SheetLayout layout;
+        if (!content_pack::packSheet(sheet, layout, error)) continue;
+        _engine.writeResource("images/" + sheet.plistName(), content_pack::sheetPropertyList(layout));
+        _engine.writePng("images/" + sheet.pageName(), layout.width, layout.height);
+    }
+}
+
+void StageHarness::loadStageSheets() {
+    const Value lists = JSONParser::valueFromFile("configs/resources.json");
+    if (lists.getType() != Value::Type::MAP) return;
+    for (const char* group : {"common", "game"}) {
+        auto found = lists.asValueMap().find(group);
+        if (found == lists.asValueMap().end() || found->second.getType() != Value::Type::MAP) continue;
+        auto plists = found->second.asValueMap().find("plists");
+        if (plists == found->second.asValueMap().end()) continue;
+        for (const Value& sheet : plists->second.asValueVector()) {
+            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.asString() + ".plist");
+        }
+    }
 }
 
 void StageHarness::resetServices() {
@@ -205,8 +239,7 @@ void StageHarness::resetServices() {
     SkinManager::getInstance()->init();
     SkillManager::getInstance()->init();
     Commons::setTimeDelayEnemy(0.0f);
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
-    if (engine::FileUtils::getInstance().isFileExist("objects.plist")) frames.addSpriteFramesWithFile("objects.plist");
+    loadStageSheets();
 }
 
 void StageHarness::listen() {

@@ -132,6 +132,9 @@ private:
     class StageNode;
 
     void useContentPack();
+    // The sheets configs/resources.json lists for a stage, with the common ones, as the stage's
+    // loading leaves them.
+    void loadStageSheets();
     void resetServices();
     void listen();
     bool build(TiledMapInfo* map);
