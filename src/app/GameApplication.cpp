@@ -64,7 +64,8 @@ int takeStoredAmount(const char* key) {
     return amount;
 }
 
-// A boss item dropped and not picked up: owned, equipped, then forgotten.
+// A boss item dropped and not picked up: owned (once: it may have been picked up after all), equipped,
+// then forgotten.
 void recoverBossItem(const char* key, SkinType slot) {
     const std::string name = settings().getStringForKey(key, "");
     if (name.empty()) return;

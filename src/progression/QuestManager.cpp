@@ -18,6 +18,10 @@ using engine::ValueVector;
 
 namespace {
 
+// Enough that a free quest is drawn before the bound all but never fails (with one free quest in the
+// pool, a miss has odds of about e^-64).
+constexpr std::size_t kDrawAttemptsPerPoolQuest = 64;
+
 // Two daily quests that agree in these ask the same of the player, so one draw never holds both.
 bool isSameDailyQuest(const QuestInfo& a, const QuestInfo& b) {
     return a.gold == b.gold && a.type == b.type && a.target == b.target && a.quantity == b.quantity;
@@ -355,18 +359,29 @@ void QuestManager::resetDailyQuest() {
 
     engine::RandomEngine& random = engine::RandomEngine::getInstance();
     ValueVector draw;
-    std::vector<std::size_t> candidates;
+    auto alreadyDrawn = [&](std::size_t position) {
+        return std::any_of(dailyQuests.begin(), dailyQuests.end(), [&](const QuestInfo& drawn) {
+            return isSameDailyQuest(drawn, dailyPool[position]);
+        });
+    };
     while (dailyQuests.size() < kDailyQuestCount) {
-        candidates.clear();
-        for (std::size_t position = 0; position < dailyPool.size(); ++position) {
-            const bool taken = std::any_of(
-                dailyQuests.begin(), dailyQuests.end(),
-                [&](const QuestInfo& drawn) { return isSameDailyQuest(drawn, dailyPool[position]); });
-            if (!taken) candidates.push_back(position);
-        }
         // A pool with fewer distinct quests than a full draw gives what it has.
-        if (candidates.empty()) break;
-        const std::size_t picked = candidates[std::size_t(random.randomInt(0, int(candidates.size()) - 1))];
+        std::size_t firstFree = 0;
+        while (firstFree < dailyPool.size() && alreadyDrawn(firstFree)) ++firstFree;
+        if (firstFree == dailyPool.size()) break;
+        // A position of the whole pool, drawn again while it names a quest already drawn. The
+        // attempts are bounded so that no generator can hold the launch; past them the first free
+        // quest is taken.
+        std::size_t picked = firstFree;
+        for (std::size_t attempt = 0; attempt < kDrawAttemptsPerPoolQuest * dailyPool.size(); ++attempt) {
+            const int position = random.randomInt(0, int(dailyPool.size()) - 1);
+            const bool free = position >= 0 && std::size_t(position) < dailyPool.size() &&
+                              !alreadyDrawn(std::size_t(position));
+            if (free) {
+                picked = std::size_t(position);
+                break;
+            }
+        }
         draw.emplace_back(int(picked));
         dailyQuests.push_back(dailyPool[picked]);
         dailyQuests.back().index = int(dailyQuests.size()) - 1;

@@ -203,6 +203,8 @@ void ShopManager::saveAdFreePeriod() {
 }
 
 void ShopManager::addPurchasedPackByName(const std::string& name) {
+    // A weapon or mask is owned once: a boss drop recovered at launch may already have been picked up.
+    if (std::find(ownedPacks.begin(), ownedPacks.end(), name) != ownedPacks.end()) return;
     ownedPacks.push_back(name);
     savePurchasedPack();
 }

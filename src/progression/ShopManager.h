@@ -108,7 +108,8 @@ public:
 
     // Records a granted pack as owned, with its ad-free effect.
     void addPurchasedPack(const PackInfo& pack);
-    // Records a name as owned (boss drops and their recovery at launch).
+    // Records a name as owned (boss drops and their recovery at launch); a name already owned is not
+    // added again.
     void addPurchasedPackByName(const std::string& name);
     void savePurchasedPack();
     // Starts the ad-free countdown of that many seconds; the pack name is its payload.

@@ -325,6 +325,23 @@ TEST_F(GameApplicationTest, BossRewardsLeftByAFightThatEndedWithTheAppAreCredite
     EXPECT_EQ(SkinManager::getInstance()->_currentShuriken, "skin_shuriken_2") << "kept in the save store";
 }
 
+TEST_F(GameApplicationTest, ABossItemAlreadyOwnedIsEquippedButNotOwnedTwice) {
+    // The fight ended with the app after the weapon was picked up, or the game was killed between
+    // recording the recovered weapon and forgetting it.
+    store()->setString(SaveKey::OWNED_PACKS, R"(["skin_shuriken_2", "ransu_mask"])");
+    settings().setStringForKey("weapon_drop_boss", "skin_shuriken_2");
+    settings().setStringForKey("mask_drop_boss", "ransu_mask");
+
+    launch();
+
+    EXPECT_EQ(ShopManager::getInstance()->ownedPacks,
+              (std::vector<std::string>{"skin_shuriken_2", "ransu_mask"}));
+    EXPECT_EQ(JSONParser::valueFromString(store()->getString(SaveKey::OWNED_PACKS)),
+              JSONParser::valueFromString(R"(["skin_shuriken_2", "ransu_mask"])"));
+    EXPECT_EQ(SkinManager::getInstance()->_currentShuriken, "skin_shuriken_2");
+    EXPECT_EQ(SkinManager::getInstance()->_currentMask, "ransu_mask");
+}
+
 TEST_F(GameApplicationTest, ABossStageWonAsTheAppEndedIsRecordedAndLiftsTheHighestLevel) {
     struct Case {
         const char* what;

@@ -188,6 +188,27 @@ TEST_F(QuestManagerTest, DailyDrawTakesOnlyDistinctQuestsAndNeverHangs) {
     }
 }
 
+TEST_F(QuestManagerTest, DailyDrawTakesPoolPositionsAndDrawsAgainOnAQuestAlreadyTaken) {
+    // Position p of the pool is the kill quest of enemy 100 + p. Every value drawn is a position of
+    // the whole pool: the second 5 names a quest already drawn and is drawn again.
+    std::string pool = R"({"daily_quest": [)";
+    for (int position = 0; position < 6; ++position)
+        pool += (position ? "," : "") + std::string(R"({"type": 3, "quantity": 2, "target": )") +
+                std::to_string(100 + position) + "}";
+    pool += "]}";
+    engine::RandomEngine& random = engine::RandomEngine::getInstance();
+    random.clearQueued();
+    for (int value : {5, 5, 4, 3, 2, 1}) random.queueInt(value);
+    QuestManager* quests = load(pool);
+    random.clearQueued();
+
+    std::vector<int> targets;
+    for (const QuestInfo& quest : quests->dailyQuests) targets.push_back(quest.target.asInt());
+    EXPECT_EQ(targets, (std::vector<int>{105, 104, 103, 102, 101}));
+    EXPECT_EQ(JSONParser::valueFromString(store()->getString(SaveKey::DAILY_QUEST_SELECTION)),
+              JSONParser::valueFromString("[5, 4, 3, 2, 1]"));
+}
+
 TEST_F(QuestManagerTest, DailyQuestsLastUntilTheNextLocalMidnight) {
     clock().setUtcOffset(3 * 3600);  // 12:00 UTC is 15:00 here; midnight is 21:00 UTC
     const std::int64_t midnight = std::int64_t(testing_support::TestEngine::kDefaultTime) + 9 * 3600;

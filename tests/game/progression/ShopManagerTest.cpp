@@ -178,6 +178,15 @@ TEST_F(ShopManagerTest, APermanentPackSupersedesTheTimedOnes) {
     EXPECT_TRUE(relaunch()->removeAdsEndTime == 0 && corvane::admob::isNoAds());
 }
 
+TEST_F(ShopManagerTest, ADroppedWeaponOrMaskIsOwnedOnce) {
+    shop()->addPurchasedPackByName("skin_shuriken_1");
+    shop()->addPurchasedPackByName("ransu_mask");
+    shop()->addPurchasedPackByName("skin_shuriken_1");
+    relaunch()->addPurchasedPackByName("ransu_mask");
+    EXPECT_EQ(shop()->ownedPacks, (std::vector<std::string>{"skin_shuriken_1", "ransu_mask"}));
+    EXPECT_EQ(storedOwned(), (std::vector<std::string>{"skin_shuriken_1", "ransu_mask"}));
+}
+
 TEST_F(ShopManagerTest, AnAdFreePeriodResumesAfterARestartAndEndsIfItRanOut) {
     const std::int64_t start = now();
     shop()->addPurchasedPack(shop()->getPackInfoByName("remove_ads_3"));
