@@ -7,7 +7,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -26,12 +30,26 @@ bool isPlainIdentifier(const std::string& name) {
     return true;
 }
 
-// The stored value keeps two decimals, as the game has always saved its numbers.
-double roundToCents(double value) {
-    const double scaled = value * 100.0;
-    if (!std::isfinite(scaled)) return value;
-    return std::round(scaled) / 100.0;
+// The stored value keeps two decimals exactly as the text "%.2f" gives them, as the game has always
+// saved its numbers: 0.125 is 0.12 (an exact tie goes to the even digit) and 2.675 is 2.67 (in binary
+// it lies just below the half). Scaling by 100 and rounding gets both wrong.
+double toTwoDecimals(double value) {
+    if (!std::isfinite(value)) return value;
+    // "%.2f" of the largest double is 309 digits and the decimals.
+    char text[400];
+    std::snprintf(text, sizeof(text), "%.2f", value);
+    return std::strtod(text, nullptr);
 }
+
+// What a file that is there but cannot be read answers: damaged, or keyed by another build.
+bool isUnreadableFile(int resultCode) {
+    const int primary = resultCode & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// SQLite's companions of a database file in WAL mode; they belong to the file they sit beside.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};
+constexpr int kMaxKeptUnreadableFiles = 1000;
 
 int truncateToInt(double value) {
     if (std::isnan(value)) return 0;
@@ -91,26 +109,92 @@ bool SaveManager::openDb() {
     if (_db && path == _openPath) return true;
     closeDb();
 
+    const char* failure = nullptr;
+    int rc = openConnection(path, failure);
+    if (_encrypted && isUnreadableFile(rc)) {
+        // Left as it is, such a file makes every write of the run do nothing and the player loses the
+        // whole session. It is kept for a later rescue and the run goes on with a fresh store; when it
+        // cannot be moved, the store stays as it is, reading defaults. A plain store is a tool's view
+        // of a file and never moves it.
+        closeDb();
+        const std::string keptAs = moveAside(path);
+        if (!keptAs.empty()) {
+            engine::log::warning(engine::log::format(
+                "Save store: %s could not be read (%s); kept as %s, starting a fresh store", kFileName,
+                sqlite3_errstr(rc), std::filesystem::path(keptAs).filename().c_str()));
+        }
+        rc = openConnection(path, failure);
+    }
+    if (rc != SQLITE_OK) reportFailure(failure, rc);
+    return _db != nullptr;
+}
+
+int SaveManager::openConnection(const std::string& path, const char*& failure) {
     // 1. Open, creating the file when it is absent.
+    failure = "cannot open";
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        reportFailure("cannot open", rc);
-        return false;
-    }
-    // 2. Key it before anything reads a page.
-    if (_encrypted) {
-        rc = sqlite3_key(db, kSaveKey, static_cast<int>(sizeof(kSaveKey) - 1));
-        if (rc != SQLITE_OK) reportFailure("cannot key", rc);
+        return rc;
     }
     _db = db;
     _openPath = path;
-    // 3. Make sure the table exists, also in a file left empty by an interrupted first launch. This is
-    //    the first statement, so a wrong key or a damaged file shows here; the connection stays open
-    //    and its reads fail into the defaults.
-    createTables(getTableNames());
-    return true;
+    // 2. Key it before anything reads a page.
+    if (_encrypted) {
+        failure = "cannot key";
+        rc = sqlite3_key(db, kSaveKey, static_cast<int>(sizeof(kSaveKey) - 1));
+        if (rc != SQLITE_OK) return rc;
+    }
+    // 3. Every wallet change writes through on the engine thread, so a write must not wait for the disk:
+    //    in WAL mode with NORMAL syncing a commit is a plain append to the log. A returned write still
+    //    survives a killed process (the system holds it); only a power cut may lose the last ones. The
+    //    syncing mode belongs to the connection, so both are set on every open. This is the first
+    //    statement that reads a page, so a wrong key or a damaged header shows here.
+    failure = "cannot read";
+    rc = execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (rc != SQLITE_OK) return rc;
+    // 4. The table, also in a file left empty by an interrupted first launch.
+    rc = createTablesIn(getTableNames());
+    if (rc != SQLITE_OK) return rc;
+    // 5. Every row once, so that a damaged page shows now rather than as progress that silently reads
+    //    as the defaults later. The save is small; the pages stay cached for the reads that follow.
+    return readEveryRow();
+}
+
+int SaveManager::readEveryRow() {
+    Statement statement;
+    const int rc = sqlite3_prepare_v2(_db, ("SELECT KEY, VALUE FROM \"" + table() + "\";").c_str(), -1,
+                                      statement.out(), nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE) return SQLITE_OK;
+        if (step != SQLITE_ROW) return step;
+        // Loads the value's overflow pages too.
+        sqlite3_column_blob(statement.get(), 1);
+    }
+}
+
+std::string SaveManager::moveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (int n = 1; n <= kMaxKeptUnreadableFiles; ++n) {
+        const std::string target = path + ".unreadable-" + std::to_string(n);
+        bool taken = fs::exists(target, error) || error;
+        for (const char* suffix : kCompanionSuffixes) {
+            taken = taken || fs::exists(target + suffix, error) || error;
+        }
+        if (taken) continue;
+        fs::rename(path, target, error);
+        if (error) return {};
+        // The log of the unreadable file must not be replayed into the fresh one.
+        for (const char* suffix : kCompanionSuffixes) {
+            if (fs::exists(path + suffix, error)) fs::rename(path + suffix, target + suffix, error);
+        }
+        return target;
+    }
+    return {};
 }
 
 void SaveManager::closeDb() {
@@ -122,16 +206,25 @@ void SaveManager::closeDb() {
 
 void SaveManager::createTables(const std::vector<std::string>& tableNames) {
     if (!openDb()) return;
+    const int rc = createTablesIn(tableNames);
+    if (rc != SQLITE_OK) reportFailure("cannot read", rc);
+}
+
+int SaveManager::createTablesIn(const std::vector<std::string>& tableNames) {
     std::string batch;
     for (const std::string& name : tableNames) {
         if (!isPlainIdentifier(name)) continue;
         batch += "CREATE TABLE IF NOT EXISTS \"" + name + "\" (KEY INTEGER PRIMARY KEY, VALUE);";
     }
-    if (batch.empty()) return;
+    if (batch.empty()) return SQLITE_OK;
+    return execute(batch);
+}
+
+int SaveManager::execute(const std::string& sql) {
     char* message = nullptr;
-    const int rc = sqlite3_exec(_db, batch.c_str(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &message);
     sqlite3_free(message);
-    if (rc != SQLITE_OK) reportFailure("cannot read", rc);
+    return rc;
 }
 
 bool SaveManager::prepare(Statement& statement, const std::string& sql) {
@@ -169,7 +262,7 @@ bool SaveManager::writeReal(const std::string& table, int key, double value) {
     if (std::isnan(value)) {
         sqlite3_bind_null(statement.get(), 2);
     } else {
-        sqlite3_bind_double(statement.get(), 2, roundToCents(value));
+        sqlite3_bind_double(statement.get(), 2, toTwoDecimals(value));
     }
     return sqlite3_step(statement.get()) == SQLITE_DONE;
 }

@@ -36,11 +36,14 @@ enum class SaveKey : int {
 // The durable progress of the game in one encrypted SQLite file, "data.db" in the writable folder:
 // one table "DATA" (KEY INTEGER PRIMARY KEY, VALUE) holding numbers as reals with two decimals, texts as
 // text and integer lists as blobs. Every set writes through at once and every get reads the file;
-// nothing is cached here.
+// nothing is cached here. The file is in WAL mode with NORMAL syncing: a write that returned survives
+// a killed process.
 //
-// Failures are silent for the caller: a store that cannot be opened or read leaves every read at the
-// caller's default and makes every write do nothing. The first such failure is logged once (the key
-// never is). Engine thread only: the missing flag and the read buffer are shared by all reads.
+// A file that is there but cannot be read (damaged, or keyed by another build) is moved aside to
+// "data.db.unreadable-N" beside it, never deleted or overwritten, and the run goes on with a fresh
+// store. Other failures are silent for the caller: a store that cannot be opened leaves every read at
+// the caller's default and makes every write do nothing. Each is logged once (the key never is).
+// Engine thread only: the missing flag and the read buffer are shared by all reads.
 class SaveManager : public Singleton<SaveManager> {
 public:
     static constexpr const char* kFileName = "data.db";
@@ -50,14 +53,16 @@ public:
     // follows the writable folder: when that moves (tests give every case its own), the next use
     // closes the old file and opens the new one.
     SaveManager();
-    // A store at a fixed path. Unencrypted is a plain SQLite file, for measurements and tools only.
+    // A store at a fixed path. Unencrypted is a plain SQLite file, for measurements and tools only; it
+    // never moves an unreadable file aside.
     SaveManager(std::string databasePath, bool encrypted);
     ~SaveManager() override;
 
     // Opens the database at once when its file does not exist yet (creating it with its table);
     // an existing file is opened on its first use.
     void init();
-    // Opens and keys the database once and makes sure its table exists; true when it is open.
+    // Opens and keys the database once and makes sure its table exists and its rows can be read,
+    // setting an unreadable file aside; true when it is open.
     bool openDb();
     // Closes the database; the next use opens it again.
     void closeDb();
@@ -88,7 +93,8 @@ public:
 
     // One insert-or-replace each; false when nothing was written.
     bool writeText(const std::string& table, int key, const std::string& text);
-    // The number is kept with two decimals; NaN is stored as no value (it reads as absent).
+    // The number is kept with two decimals exactly as "%.2f" writes them (2.675 is 2.67); NaN is stored
+    // as no value (it reads as absent).
     bool writeReal(const std::string& table, int key, double value);
     bool writeBlob(const std::string& table, int key, const void* bytes, std::size_t byteCount);
 
@@ -116,6 +122,15 @@ private:
     bool selectValue(Statement& statement, const std::string& table, int key);
     const std::string& table() const { return getTableNames().front(); }
     void reportFailure(const char* what, int resultCode);
+    // Opens, keys and checks the file at path; SQLITE_OK when it is ready. The connection is kept
+    // whenever the file could be opened at all; failure names the step that failed.
+    int openConnection(const std::string& path, const char*& failure);
+    int createTablesIn(const std::vector<std::string>& tableNames);
+    int readEveryRow();
+    int execute(const std::string& sql);
+    // Renames an unreadable file (and its WAL companions) to the first free "data.db.unreadable-N"
+    // beside it; the new path, or empty when it could not be moved.
+    static std::string moveAside(const std::string& path);
 
     sqlite3* _db = nullptr;
     std::string _fixedPath;  // empty: the writable folder's "data.db"

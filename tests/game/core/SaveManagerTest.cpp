@@ -5,11 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +68,12 @@ TEST_F(SaveManagerTest, NumbersKeepTwoDecimalsAndReadBackTruncated) {
         {1.239, 1, 1.24},
         {0.004, 0, 0.0},
         {1e12, std::numeric_limits<int>::max(), 1e12},
+        // Two decimals as the text "%.2f" gives them, not as x * 100 rounds: an exact tie goes to
+        // the even digit, and 2.675 and 1.005 lie just below the half in binary.
+        {0.125, 0, 0.12},
+        {2.675, 2, 2.67},
+        {-0.125, 0, -0.12},
+        {1.005, 1, 1.0},
     };
     SaveManager store;
     int key = 0;
@@ -66,7 +81,7 @@ TEST_F(SaveManagerTest, NumbersKeepTwoDecimalsAndReadBackTruncated) {
         SCOPED_TRACE(c.stored);
         ASSERT_TRUE(store.writeReal("DATA", key, c.stored));
         EXPECT_EQ(store.getInt(key, -1), c.asInt);
-        EXPECT_DOUBLE_EQ(store.getDouble(key, -1.0), c.asDouble);
+        EXPECT_EQ(store.getDouble(key, -1.0), c.asDouble);
         ++key;
     }
     store.setInt(SaveKey::GEM, 2147483647);
@@ -172,26 +187,126 @@ TEST_F(SaveManagerTest, ReopeningAnExistingFileKeepsItsRows) {
     EXPECT_EQ(second.getInt(SaveKey::HIGHEST_LEVEL, 0), 17);
 }
 
-TEST_F(SaveManagerTest, UnreadableFileGivesDefaultsIgnoresWritesAndLogsOnce) {
-    const std::string plainPath = harness.writablePath() + "data.db";
-    {
-        SaveManager plain(plainPath, false);
+TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheRunGoesOnWithAFreshStore) {
+    // Three ways a file can be there and unreadable: keyed by another build (here: no key at all),
+    // not a database, or damaged in one of its pages.
+    auto writtenUnkeyed = [this] {
+        SaveManager plain(path(), false);
         plain.setInt(SaveKey::GOLD, 5);
-    }
-    testing::internal::CaptureStderr();
-    {
-        SaveManager keyed;  // the game's key does not open a plain file
-        keyed.init();
-        EXPECT_EQ(keyed.getInt(SaveKey::GOLD, -1), -1);
-        keyed.setInt(SaveKey::GOLD, 999);
-        EXPECT_EQ(keyed.getString(SaveKey::WEAPON, "none"), "none");
-        EXPECT_TRUE(keyed.getIntVec(SaveKey::SKILL_LEVELS).empty());
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(countOccurrences(log, "Save store:"), 1u) << log;
+    };
+    auto notADatabase = [this] { std::ofstream(path(), std::ios::binary) << std::string(5000, 'x'); };
+    auto damaged = [this] {
+        {
+            SaveManager writer;
+            for (int key = 100; key < 400; ++key) writer.setString(key, std::string(200, 'a'));
+        }
+        std::fstream file(path(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(20000);
+        file << std::string(64, '\x55');
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"another key", writtenUnkeyed}, {"not a database", notADatabase}, {"a damaged page", damaged}};
 
-    SaveManager plain(plainPath, false);
-    EXPECT_EQ(plain.getInt(SaveKey::GOLD, -1), 5);
+    for (const auto& [what, makeUnreadable] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(harness.writablePath());
+        std::filesystem::create_directories(harness.writablePath());
+        makeUnreadable();
+        const std::string unreadableBytes = readFileStart(path(), 1 << 20);
+        // A file kept from an earlier run is never overwritten.
+        std::ofstream(path() + ".unreadable-1") << "kept earlier";
+
+        testing::internal::CaptureStderr();
+        {
+            SaveManager store;
+            store.init();
+            EXPECT_EQ(store.getInt(SaveKey::GOLD, -1), -1);
+            store.setInt(SaveKey::GOLD, 999);
+            store.setString(SaveKey::WEAPON, "kunai");
+            EXPECT_EQ(store.getInt(SaveKey::GOLD, -1), 999);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOccurrences(log, "Save store:"), 1u) << log;
+        EXPECT_NE(log.find("data.db.unreadable-2"), std::string::npos) << log;
+
+        EXPECT_EQ(readFileStart(path() + ".unreadable-1", 100), "kept earlier");
+        EXPECT_EQ(readFileStart(path() + ".unreadable-2", 1 << 20), unreadableBytes);
+        EXPECT_FALSE(std::filesystem::exists(path() + ".unreadable-3"));
+
+        // The run's progress is in the fresh store, and stays there.
+        SaveManager reopened;
+        reopened.init();
+        EXPECT_EQ(reopened.getInt(SaveKey::GOLD, -1), 999);
+        EXPECT_EQ(reopened.getString(SaveKey::WEAPON), "kunai");
+    }
+    // What was kept is still the player's file, readable the way it was written.
+    std::filesystem::remove_all(harness.writablePath());
+    std::filesystem::create_directories(harness.writablePath());
+    writtenUnkeyed();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveManager().getInt(SaveKey::GOLD, -1), -1);
+    testing::internal::GetCapturedStderr();
+    SaveManager kept(path() + ".unreadable-1", false);
+    EXPECT_EQ(kept.getInt(SaveKey::GOLD, -1), 5);
+}
+
+TEST_F(SaveManagerTest, WritesGoThroughTheWriteAheadLogAndCloseIntoTheFile) {
+    SaveManager store;
+    store.init();
+    store.setInt(SaveKey::GOLD, 12);
+    EXPECT_TRUE(std::filesystem::exists(path() + "-wal"));
+    store.closeDb();
+    EXPECT_FALSE(std::filesystem::exists(path() + "-wal"));
+    EXPECT_EQ(store.getInt(SaveKey::GOLD, 0), 12);
+    // Reopened, it is in the same mode again.
+    store.setInt(SaveKey::GOLD, 13);
+    EXPECT_TRUE(std::filesystem::exists(path() + "-wal"));
+}
+
+// A child process writes increasing amounts and reports each write that returned; it is killed at
+// a random moment. Whatever was reported must be in the file when it is opened again.
+TEST_F(SaveManagerTest, AReturnedWriteSurvivesAKilledProcess) {
+    std::mt19937 random(20240611);
+    int lastReported = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(reports[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            SaveManager store(path(), true);
+            for (int value = lastReported + 1; value < lastReported + 1000000; ++value) {
+                store.setInt(SaveKey::GOLD, value);
+                store.setString(SaveKey::WEAPON, std::to_string(value));
+                if (write(reports[1], &value, sizeof(value)) != sizeof(value)) break;
+            }
+            _exit(0);
+        }
+        close(reports[1]);
+        // Kill it after a random number of reports, somewhere inside a later write.
+        const int reportsBeforeKill = std::uniform_int_distribution<int>(1, 300)(random);
+        int value = 0;
+        for (int seen = 0;
+             seen < reportsBeforeKill && read(reports[0], &value, sizeof(value)) == sizeof(value); ++seen) {
+            lastReported = value;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Reports still in the pipe were returned writes too.
+        while (read(reports[0], &value, sizeof(value)) == sizeof(value)) lastReported = value;
+        close(reports[0]);
+        ASSERT_GT(lastReported, 0);
+
+        SaveManager reopened(path(), true);
+        const int stored = reopened.getInt(SaveKey::GOLD, -1);
+        EXPECT_GE(stored, lastReported);
+        EXPECT_GE(std::stoi(reopened.getString(SaveKey::WEAPON, "-1")), lastReported);
+        lastReported = std::max(lastReported, stored);
+    }
 }
 
 TEST_F(SaveManagerTest, MissingFolderGivesDefaultsAndLogsOnce) {
