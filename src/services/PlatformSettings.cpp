@@ -75,10 +75,13 @@ std::string PlatformSettings::masked(const std::string& value) {
 std::vector<std::string> PlatformSettings::splitList(const std::string& text) {
     std::vector<std::string> entries;
     std::string entry;
+    // The same white space as CMake's string(STRIP), so that the configure check, which refuses a
+    // blank entry, and this agree on what an id is.
+    constexpr const char* kWhiteSpace = " \t\n\r\f\v";
     auto finish = [&] {
-        const std::size_t first = entry.find_first_not_of(' ');
+        const std::size_t first = entry.find_first_not_of(kWhiteSpace);
         if (first != std::string::npos) {
-            entries.push_back(entry.substr(first, entry.find_last_not_of(' ') - first + 1));
+            entries.push_back(entry.substr(first, entry.find_last_not_of(kWhiteSpace) - first + 1));
         }
         entry.clear();
     };

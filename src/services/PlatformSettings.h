@@ -26,6 +26,8 @@ public:
 
     // The first characters and the length, enough to tell settings apart in a log.
     static std::string masked(const std::string& value);
-    // "a,b,,c" gives {"a", "b", "c"}: empty entries dropped, spaces around entries trimmed.
+    // "a, b ,c" gives {"a", "b", "c"}: white space around entries trimmed. A blank entry is dropped;
+    // the build refuses lists that hold one (src/services/PlatformSettings.cmake), since every later
+    // id would move to another place.
     static std::vector<std::string> splitList(const std::string& text);
 };
