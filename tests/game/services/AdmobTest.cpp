@@ -8,6 +8,9 @@
 #include "src/services/admob/NativeAd.h"
 #include "src/services/admob/android/InterstitialClient.h"
 #include "src/services/admob/android/LiveClients.h"
+#include "engine/nodes/Scene.h"
+#include "src/ui/DialogLayer.h"
+#include "src/ui/LayerManager.h"
 #include "tests/game/services/ServicesFixture.h"
 
 using namespace corvane;
@@ -346,4 +349,22 @@ TEST_F(AdmobTest, PaidImpressionTextsAreCopiedBeforeTheJavaStringsEnd) {
     EXPECT_EQ(events.back().name, "paid_ad_impression");
     EXPECT_EQ(events.back().parameter("adunitid"), cloud::Variant("unit-7"));
     EXPECT_EQ(events.back().parameter("network"), cloud::Variant("")) << "a null string reads as empty";
+}
+
+// Every suite after the services' ones relies on the game's no-reward notice, which its screens
+// install at library load.
+TEST(ServicesFixtureTest, GivesTheGameItsNoRewardNoticeBack) {
+    struct AServicesCase : ServicesTest {
+        void TestBody() override {}
+    };
+    { AServicesCase finished; }
+
+    testing_support::TestEngine engine;
+    LayerManager* stack = LayerManager::getInstance();
+    stack->resetForTesting();
+    stack->setScene(engine.scene());
+    admob::showRewarded(0, [](bool) {});
+    BaseLayer* top = stack->getTopLayer();
+    EXPECT_NE(dynamic_cast<DialogLayer*>(top), nullptr) << "the game's presenter shows the message box";
+    stack->resetForTesting();
 }

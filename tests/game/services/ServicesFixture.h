@@ -16,6 +16,7 @@
 #include "src/services/Common.h"
 #include "src/services/FireUtils.h"
 #include "src/services/NativeAdManager.h"
+#include "src/ui/DialogLayer.h"
 #include "tests/support/TestEngine.h"
 
 // A fresh engine, a fresh simulated Java side and cloud SDK, and the services as at library load.
@@ -26,6 +27,8 @@ protected:
         settle();
         corvane::admob::resetForTesting();
         resetAll();
+        // The cases here see no presenter; the suites that run after them see the game's again.
+        DialogLayer::installNoRewardNotice();
     }
 
     // Lets every outside thread finish what it was asked, then runs frames so the hand-offs
