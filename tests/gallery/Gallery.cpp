@@ -15,6 +15,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
 #include "src/app/GameApplication.h"
 #include "src/core/Loading.h"
 #include "src/core/Utils.h"
@@ -45,7 +46,6 @@ public:
         TTF_Init();
         application = std::make_unique<GameApplication>();
         ASSERT_TRUE(application->run());
-        loadMenu();
         fs::create_directories(SORVATH_GALLERY_OUTPUT);
     }
     void TearDown() override {
@@ -57,10 +57,8 @@ public:
         IMG_Quit();
     }
 
-    std::unique_ptr<testing_support::TestEngine> engine;
-
-private:
-    // As the start screen does it: the menu's resource group, loaded by the preloader.
+    // As the start screen does it: the menu's resource group, loaded by the preloader. Every row
+    // starts from it, as a row may leave a load half done (which empties the caches first).
     void loadMenu() {
         bool done = false;
         Loading* loading = Loading::create(LoadingType::MENU, [&done] { done = true; });
@@ -71,6 +69,9 @@ private:
         ASSERT_TRUE(done) << "the menu's resources did not load";
     }
 
+    std::unique_ptr<testing_support::TestEngine> engine;
+
+private:
     std::unique_ptr<GameApplication> application;
 };
 
@@ -86,6 +87,16 @@ bool isInPack(std::string name) {
     if (name.empty() || engine::SpriteFrameCache::getInstance().hasSpriteFrame(name)) return true;
     Utils::getFileName(name);
     return !name.empty();
+}
+
+// Images made in code: a view whose image is missing shows nothing, silently.
+void expectShownImagesInPack(const engine::Node* node, const std::string& screen) {
+    if (auto* view = dynamic_cast<const engine::ui::ImageView*>(node)) {
+        EXPECT_TRUE(view->getImageFileName().empty() || view->isImageLoaded())
+            << screen << ": \"" << view->getName() << "\" shows \"" << view->getImageFileName()
+            << "\", which the pack lacks";
+    }
+    for (const engine::Node* child : node->getChildren()) expectShownImagesInPack(child, screen);
 }
 
 // Every image the descriptions of the stacked screens name.
@@ -159,6 +170,11 @@ void Gallery::capture(const std::string& name) {
         if (!endsWith(image, ".pvr.ccz")) ADD_FAILURE() << name << ": a placeholder for \"" << image << "\"";
     }
     expectDescribedImagesInPack();
+    for (const auto& screen : LayerManager::getInstance()->getLayers()) expectShownImagesInPack(screen.get(), name);
+}
+
+void Gallery::SetUp() {
+    game->loadMenu();
 }
 
 }  // namespace gallery

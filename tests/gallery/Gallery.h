@@ -12,7 +12,7 @@ class BaseLayer;
 // The pictures are not compared with anything; a row fails when the picture is not the window's
 // size, when an image was drawn as a placeholder (a sheet without its page, a file the renderer
 // cannot decode; compressed ".pvr.ccz" textures aside, which the desktop never decodes), or when
-// the screen's description names an image the pack lacks.
+// the screen's description names an image the pack lacks, or an image view on it shows one.
 //
 // The game is launched once per test program on the pack, as the desktop host starts it, and the
 // menu's resources are loaded as the start screen loads them. A row shows its screen through the
@@ -29,6 +29,9 @@ protected:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
     static constexpr float kSettleSeconds = 0.5f;
+
+    // The menu's resources loaded again, whatever the row before did.
+    void SetUp() override;
 
     // Makes the screen the only one.
     static void showOnly(BaseLayer* screen);

@@ -15,6 +15,11 @@
 #include "src/ui/DialogLayer.h"
 #include "src/ui/InfoLayer.h"
 #include "src/core/LanguageManager.h"
+#include "src/screens/LanguageLayer.h"
+#include "src/screens/RateLayer.h"
+#include "src/screens/SettingLayer.h"
+#include "src/screens/UpgradeLayer.h"
+#include "src/ui/LayerManager.h"
 
 namespace gallery {
 
@@ -64,6 +69,34 @@ TEST_F(Gallery, Info) {
     ASSERT_FALSE(packs.empty());
     showOverMainMenu(InfoLayer::create(packs.front()));
     capture("Info");
+}
+
+TEST_F(Gallery, Settings) {
+    showOverMainMenu(SettingLayer::create());
+    capture("Settings");
+}
+
+TEST_F(Gallery, LanguageWithEveryLanguageAndWithNone) {
+    showOverMainMenu(SettingLayer::create());
+    LanguageLayer* language = LanguageLayer::create();
+    ASSERT_NE(language, nullptr);
+    LayerManager::getInstance()->pushLayer(language, true);
+    ASSERT_EQ(language->getListView()->getItemCount(), LanguageManager::getInstance()->getListLanguage().size());
+    capture("Language");
+    // Typed text that no language name begins with.
+    language->getSearchField()->attachWithIME();
+    language->getSearchField()->insertText("qz");
+    capture("Language-notfound");
+}
+
+TEST_F(Gallery, Rate) {
+    showOverMainMenu(RateLayer::create({}));
+    capture("Rate");
+}
+
+TEST_F(Gallery, Upgrade) {
+    showOverMainMenu(UpgradeLayer::create());
+    capture("Upgrade");
 }
 
 }  // namespace gallery
