@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "SdlRenderer.h"
 #include "sdk/cloud/RemoteConfig.h"
 #include "sdk/java/JavaSimulation.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Creation.h"
 #include "engine/nodes/Scene.h"
@@ -77,6 +79,21 @@ private:
 
 GameOnSamplePack* const game =
     static_cast<GameOnSamplePack*>(::testing::AddGlobalTestEnvironment(new GameOnSamplePack));
+
+// What the engine says of an image, a frame, a sheet or an atlas page it cannot find since the row
+// began: a screen may show nothing where the image should be, silently.
+std::vector<std::string> missingImages;
+
+void collectMissingImages(engine::log::Level level, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (level < engine::log::Level::Warning) return;
+    for (const char* says : {"' not found", "could not be loaded", "is missing", "no atlas region"}) {
+        if (message.find(says) != std::string::npos) {
+            missingImages.push_back(message);
+            return;
+        }
+    }
+}
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -171,10 +188,18 @@ void Gallery::capture(const std::string& name) {
     }
     expectDescribedImagesInPack();
     for (const auto& screen : LayerManager::getInstance()->getLayers()) expectShownImagesInPack(screen.get(), name);
+    for (const std::string& message : missingImages) ADD_FAILURE() << name << ": " << message;
+    missingImages.clear();
 }
 
 void Gallery::SetUp() {
+    missingImages.clear();
+    engine::log::setSink(collectMissingImages);
     game->loadMenu();
+}
+
+void Gallery::TearDown() {
+    engine::log::setSink({});
 }
 
 }  // namespace gallery

@@ -12,7 +12,8 @@ class BaseLayer;
 // The pictures are not compared with anything; a row fails when the picture is not the window's
 // size, when an image was drawn as a placeholder (a sheet without its page, a file the renderer
 // cannot decode; compressed ".pvr.ccz" textures aside, which the desktop never decodes), or when
-// the screen's description names an image the pack lacks, or an image view on it shows one.
+// the screen's description names an image the pack lacks, or an image view on it shows one, or the
+// engine reported an image, frame, sheet or atlas page it could not find.
 //
 // The game is launched once per test program on the pack, as the desktop host starts it, and the
 // menu's resources are loaded as the start screen loads them. A row shows its screen through the
@@ -30,8 +31,10 @@ protected:
     static constexpr int kHeight = 720;
     static constexpr float kSettleSeconds = 0.5f;
 
-    // The menu's resources loaded again, whatever the row before did.
+    // The menu's resources loaded again, whatever the row before did; the engine's reports of
+    // missing images collected from here on.
     void SetUp() override;
+    void TearDown() override;
 
     // Makes the screen the only one.
     static void showOnly(BaseLayer* screen);
