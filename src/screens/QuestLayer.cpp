@@ -73,7 +73,8 @@ std::string numbered(const char* prefix, int index) {
 
 // Drops the final ", " of a message built from parts.
 void dropFinalSeparator(std::string& message) {
-    if (message.size() >= 2 && message.compare(message.size() - 2, 2, ", ") == 0) message.resize(message.size() - 2);
+    if (message.size() >= 2 && message.compare(message.size() - 2, 2, ", ") == 0)
+        message.resize(message.size() - 2);
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ bool QuestLayer::init() {
 
 void QuestLayer::createTabs() {
     for (int i = 0; i < kTabCount; ++i) {
-        BaseButton* tab = BaseButton::create("btn_tab_shop", "", "btn_tab_shop_active", TextureResType::PLIST);
+        BaseButton* tab =
+            BaseButton::create("btn_tab_shop", "", "btn_tab_shop_active", TextureResType::PLIST);
         if (tab) {
             tab->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             tab->setPosition(engine::Vec2(110.0f, -170.0f - 72.0f * static_cast<float>(i)));
@@ -185,8 +187,8 @@ void QuestLayer::showRedDotTab(engine::Node* node, bool show) {
     dot->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     dot->setName(kRedDotName);
     dot->setPosition(engine::Vec2(size.width - 20.0f, size.height - 20.0f));
-    dot->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(1.0f, 1.5f), engine::ScaleTo::create(1.0f, 1.0f), nullptr)));
+    dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(1.0f, 1.5f), engine::ScaleTo::create(1.0f, 1.0f), nullptr)));
     node->addChild(dot);
 }
 
@@ -237,7 +239,8 @@ std::vector<QuestInfo> QuestLayer::sortQuest(const std::vector<QuestInfo>& quest
     return complete;
 }
 
-void QuestLayer::initQuestList(QuestType type, const std::vector<QuestInfo>& quests, engine::ui::PageView* pageView) {
+void QuestLayer::initQuestList(QuestType type, const std::vector<QuestInfo>& quests,
+                               engine::ui::PageView* pageView) {
     if (!pageView) return;
     int shown = 0;
     for (const QuestInfo& quest : quests) shown += quest.isClaimed ? 0 : 1;
@@ -316,7 +319,8 @@ engine::Node* QuestLayer::createQuestItem(QuestType /*type*/, const QuestInfo& q
     row->addChild(amountText, 1);
     const float w = amountText->getContentSize().width;
     engine::Sprite* iconImage =
-        icon.empty() ? nullptr : addImage(row, icon, engine::Vec2(w * 0.5f + 90.0f + 20.0f, 83.0f), "icReward");
+        icon.empty() ? nullptr
+                     : addImage(row, icon, engine::Vec2(w * 0.5f + 90.0f + 20.0f, 83.0f), "icReward");
 
     // 3. A second reward: checkpoints, else immortals.
     const bool checkpoints = quest.checkPoint >= 1;
@@ -336,12 +340,14 @@ engine::Node* QuestLayer::createQuestItem(QuestType /*type*/, const QuestInfo& q
 
     // 4. Progress, hidden for a quest to finish one given stage.
     char progress[32];
-    std::snprintf(progress, sizeof(progress), "%d/%d", std::min(quest.progress, quest.quantity), quest.quantity);
+    std::snprintf(progress, sizeof(progress), "%d/%d", std::min(quest.progress, quest.quantity),
+                  quest.quantity);
     engine::ui::Text* progressText = makeText(progress, 20.0f, engine::Color4B(185, 86, 63, 255));
     progressText->setName("txtProgress");
     progressText->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     progressText->setPosition(engine::Vec2(103.0f, 123.0f));
-    progressText->setVisible(!(quest.type == static_cast<int>(QuestTargetType::FINISH_STAGE) && !quest.target.isNull()));
+    progressText->setVisible(
+        !(quest.type == static_cast<int>(QuestTargetType::FINISH_STAGE) && !quest.target.isNull()));
     row->addChild(progressText, 1);
 
     // 5. Description.
@@ -421,7 +427,8 @@ void QuestLayer::rebuildList(QuestType type) {
     initQuestList(type, sortQuest(daily ? quests->dailyQuests : quests->chapterQuests), pages);
 }
 
-void QuestLayer::claimQuest(QuestType type, QuestInfo quest, BaseButton* button, engine::ui::PageView* pageView) {
+void QuestLayer::claimQuest(QuestType type, QuestInfo quest, BaseButton* button,
+                            engine::ui::PageView* pageView) {
     QuestManager* quests = QuestManager::getInstance();
     const bool daily = type == QuestType::DAILY;
     const std::vector<QuestInfo>& list = daily ? quests->dailyQuests : quests->chapterQuests;
@@ -468,7 +475,8 @@ void QuestLayer::claimQuest(QuestType type, QuestInfo quest, BaseButton* button,
 void QuestLayer::onClaimConfirmed(QuestType type) {
     engine::UserDefault& settings = engine::UserDefault::getInstance();
     if (type == QuestType::DAILY) {
-        if (settings.getIntegerForKey(kCountDailySetting, 0) >= 10) settings.setIntegerForKey(kCountDailySetting, 0);
+        if (settings.getIntegerForKey(kCountDailySetting, 0) >= 10)
+            settings.setIntegerForKey(kCountDailySetting, 0);
         return;
     }
     const int half = static_cast<int>(QuestManager::getInstance()->chapterQuests.size() / 2);
@@ -477,7 +485,8 @@ void QuestLayer::onClaimConfirmed(QuestType type) {
     }
 }
 
-void QuestLayer::showRewardMessage(const std::string& message, int gold, int gem, std::function<void()> onOk) {
+void QuestLayer::showRewardMessage(const std::string& message, int gold, int gem,
+                                   std::function<void()> onOk) {
     DialogLayer* box = DialogLayer::create(message, onOk, {}, false, false, true);
     if (!box) {
         if (gold >= 1) Commons::addGold(gold);
@@ -587,7 +596,8 @@ void QuestLayer::initOnlineQuest(bool reset) {
     _resetInText = makeText("", 15.0f, Utils::stringToColor4B("a29d76"));
     _resetInText->setPosition(resetInPosition);
     _onlineNode->addChild(_resetInText, 1);
-    _pointer = addImage(_onlineNode, "onl_pointer.png", engine::Vec2(_barLeftEnd + 20.0f, kBarY), "", kTopZOrder);
+    _pointer =
+        addImage(_onlineNode, "onl_pointer.png", engine::Vec2(_barLeftEnd + 20.0f, kBarY), "", kTopZOrder);
 
     // 4. The milestones along the bar.
     const std::vector<QuestInfo>& online = quests->onlineQuests;
@@ -612,7 +622,8 @@ void QuestLayer::initOnlineQuest(bool reset) {
             lit->setVisible(quest.isClaimed);
         }
         engine::Sprite* timeBox = addImage(_onlineNode, "onl_btn_time.png", engine::Vec2(x, 85.0f));
-        engine::ui::Text* timeText = makeText(Utils::secondtoTime(quest.time), 18.0f, Utils::stringToColor4B("ffed59"));
+        engine::ui::Text* timeText =
+            makeText(Utils::secondtoTime(quest.time), 18.0f, Utils::stringToColor4B("ffed59"));
         if (timeBox) {
             const engine::Size box = timeBox->getContentSize();
             timeText->setPosition(engine::Vec2(box.width * 0.5f, box.height * 0.5f));
@@ -688,7 +699,8 @@ void QuestLayer::addOnlineButton(const QuestInfo& quest, int index) {
     }
     const engine::Vec2 centre(size.width * 0.5f, size.height * 0.5f);
     if (!openIcon.empty()) setVisibleIfAny(addImage(button, openIcon, centre, "icReward"), !claimed);
-    if (!claimedIcon.empty()) setVisibleIfAny(addImage(button, claimedIcon, centre, "icRewardClaimed"), claimed);
+    if (!claimedIcon.empty())
+        setVisibleIfAny(addImage(button, claimedIcon, centre, "icRewardClaimed"), claimed);
     if (amount < 1) return;
     const engine::Vec2 textPosition = centre + engine::Vec2(0.0f, -45.0f);
     setVisibleIfAny(addImage(button, "bg_onl_text_toi.png", textPosition, "btnBgTxtDis"), claimed);
@@ -832,9 +844,8 @@ void QuestLayer::claimOnlineQuest(QuestInfo quest) {
     SoundUtils::playSound(kClaimSound);
     if (reward.gold >= 1) Commons::addGold(reward.gold);
     if (reward.gem >= 1) Commons::addGem(reward.gem);
-    RewardGemGame* popup = RewardGemGame::create([self, message, rebuild] {
-        self->showRewardMessage(message, 0, 0, rebuild);
-    });
+    RewardGemGame* popup =
+        RewardGemGame::create([self, message, rebuild] { self->showRewardMessage(message, 0, 0, rebuild); });
     if (!popup) {
         showRewardMessage(message, 0, 0, rebuild);
         return;

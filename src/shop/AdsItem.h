@@ -20,9 +20,9 @@ struct AdsItem {
     int gem = 0;
     int immortal = 0;
     int checkpoint = 0;
-    int time = 0;     // cool-down in seconds after each use (0: none)
-    int limited = 0;  // uses per day (0: no limit)
-    std::string text; // string id of a milestone offer's description
+    int time = 0;      // cool-down in seconds after each use (0: none)
+    int limited = 0;   // uses per day (0: no limit)
+    std::string text;  // string id of a milestone offer's description
 
     // The day's progress.
     int value = 0;        // videos counted so far (milestone offers)

@@ -201,7 +201,8 @@ void PopupShowAds::addMilestoneContent(engine::ui::Widget* row, BaseButton* butt
     if (button) {
         button->loadTextures("btn_ads_enable.png", "", "btn_ads_disable.png");
         button->setText(localised("collect"), engine::Color3B::WHITE, kFont, 20.0f);
-        if (engine::Label* title = button->getTitleRenderer()) title->setPositionY(title->getPositionY() + 2.5f);
+        if (engine::Label* title = button->getTitleRenderer())
+            title->setPositionY(title->getPositionY() + 2.5f);
         button->setEnabled(item.value == item.quantity);
         button->addClickEventListener([this, item, button](engine::Ref*) { collect(item, button); });
     }
@@ -217,7 +218,8 @@ void PopupShowAds::addMilestoneContent(engine::ui::Widget* row, BaseButton* butt
     }
     if (engine::Sprite* fill = engine::Sprite::create("cash_full.png")) {
         const engine::Size fillSize = fill->getContentSize();
-        const float share = std::clamp(static_cast<float>(item.value) / static_cast<float>(item.quantity), 0.0f, 1.0f);
+        const float share =
+            std::clamp(static_cast<float>(item.value) / static_cast<float>(item.quantity), 0.0f, 1.0f);
         fill->setName(kFillName);
         fill->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         fill->setPosition(engine::Vec2(barCentre.x - fillSize.width * 0.5f, barCentre.y));
@@ -275,7 +277,8 @@ bool PopupShowAds::isStacked() const {
     return LayerManager::getInstance()->contains(this);
 }
 
-void PopupShowAds::onAdWatched(bool paid, const AdsItem& offer, BaseButton* button, engine::ui::Text* countdown) {
+void PopupShowAds::onAdWatched(bool paid, const AdsItem& offer, BaseButton* button,
+                               engine::ui::Text* countdown) {
     if (!paid) return;
     // 1, 2. Sound and analytics.
     SoundUtils::playSound(kClaimSound);
@@ -327,10 +330,17 @@ void PopupShowAds::collect(const AdsItem& offer, BaseButton* button) {
     if (offer.immortal >= 1) Commons::addImmortal(offer.immortal);
     // 3. Analytics.
     switch (offer.quantity) {
-        case 3: pushEvent(0, "watch_3_video"); break;
-        case 5: pushEvent(0, "watch_5_video"); break;
-        case 8: pushEvent(0, "watch_8_video"); break;
-        default: break;
+        case 3:
+            pushEvent(0, "watch_3_video");
+            break;
+        case 5:
+            pushEvent(0, "watch_5_video");
+            break;
+        case 8:
+            pushEvent(0, "watch_8_video");
+            break;
+        default:
+            break;
     }
     // 4, 5. The message and the claim.
     std::string amountText;
@@ -341,7 +351,8 @@ void PopupShowAds::collect(const AdsItem& offer, BaseButton* button) {
     } else if (offer.gem >= 1) {
         amountText = std::to_string(offer.gem) + " " + localised("gem");
     } else {
-        amountText = std::to_string(offer.immortal) + " Immortal " + std::to_string(offer.checkpoint) + " CheckPoint";
+        amountText =
+            std::to_string(offer.immortal) + " Immortal " + std::to_string(offer.checkpoint) + " CheckPoint";
     }
     showReward(amountText, std::max(offer.gold, 0), std::max(offer.gem, 0));
 }
@@ -365,8 +376,9 @@ void PopupShowAds::showReward(const std::string& amountText, int gold, int gem) 
 }
 
 void PopupShowAds::pushEvent(int /*unused*/, const std::string& buttonName) {
-    FireUtils::Analytics::logEvent(kRewardEvent, {{"watch_video_reward_ev_button", buttonName},
-                                                  {"watch_video_reward_ev_level", Analytics::Property::getCurrentLevel()}});
+    FireUtils::Analytics::logEvent(kRewardEvent,
+                                   {{"watch_video_reward_ev_button", buttonName},
+                                    {"watch_video_reward_ev_level", Analytics::Property::getCurrentLevel()}});
 }
 
 // ---- frame and back key
