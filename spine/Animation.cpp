@@ -170,6 +170,15 @@ float BoneVectorTimeline::getDuration() const {
     return lastKeyTime(_keys);
 }
 
+Timeline::PropertyId BoneVectorTimeline::getPropertyId() const {
+    switch (_property) {
+        case Property::Translate: return propertyId(Kind::Translate, _boneIndex);
+        case Property::Scale: return propertyId(Kind::Scale, _boneIndex);
+        case Property::Shear: break;
+    }
+    return propertyId(Kind::Shear, _boneIndex);
+}
+
 // ---- AttachmentTimeline
 
 AttachmentTimeline::AttachmentTimeline(int slotIndex, std::vector<Key> keys)
@@ -223,7 +232,12 @@ Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> ti
                      std::vector<Event> events)
     : _name(std::move(name)), _timelines(std::move(timelines)), _events(std::move(events)) {
     sortByTime(_events);
-    for (const auto& timeline : _timelines) _duration = std::max(_duration, timeline->getDuration());
+    _properties.reserve(_timelines.size());
+    for (const auto& timeline : _timelines) {
+        _duration = std::max(_duration, timeline->getDuration());
+        _properties.push_back(timeline->getPropertyId());
+    }
+    std::sort(_properties.begin(), _properties.end());
     _duration = std::max(_duration, lastKeyTime(_events));
 }
 
@@ -231,11 +245,17 @@ void Animation::apply(Skeleton& skeleton, float time, float alpha) const {
     for (const auto& timeline : _timelines) timeline->apply(skeleton, time, alpha);
 }
 
-void Animation::collectEvents(float from, float to, bool includeFrom, std::vector<const Event*>& out) const {
-    for (const Event& event : _events) {
-        if (event.time > to) break;
-        if (event.time > from || (includeFrom && event.time == from)) out.push_back(&event);
+void Animation::applyFadingInto(Skeleton& skeleton, float time, const Animation& incoming,
+                                float incomingWeight) const {
+    const float fadingWeight = 1.0f - std::clamp(incomingWeight, 0.0f, 1.0f);
+    for (const auto& timeline : _timelines) {
+        const bool shared = incoming.keysProperty(timeline->getPropertyId());
+        timeline->apply(skeleton, time, shared ? 1.0f : fadingWeight);
     }
+}
+
+bool Animation::keysProperty(Timeline::PropertyId property) const {
+    return std::binary_search(_properties.begin(), _properties.end(), property);
 }
 
 }  // namespace spine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,18 @@ private:
 // Before its first key a timeline leaves the property alone.
 class Timeline {
 public:
+    // What a timeline animates (its kind and its bone or slot) as one number, so that a crossfade
+    // can tell the properties both animations key from those only one of them keys.
+    using PropertyId = std::uint32_t;
+    enum class Kind : PropertyId { Rotate, Translate, Scale, Shear, Attachment, Color };
+    static PropertyId propertyId(Kind kind, int index) {
+        return (static_cast<PropertyId>(kind) << 24) | (static_cast<PropertyId>(index) & 0xffffffu);
+    }
+
     virtual ~Timeline() = default;
     virtual void apply(Skeleton& skeleton, float time, float alpha) const = 0;
     virtual float getDuration() const = 0;
+    virtual PropertyId getPropertyId() const = 0;
 };
 
 // Rotation keys of one bone: angles in degrees added to the setup rotation.
@@ -60,6 +70,7 @@ public:
     RotateTimeline(int boneIndex, std::vector<Key> keys);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override;
+    PropertyId getPropertyId() const override { return propertyId(Kind::Rotate, _boneIndex); }
     int getBoneIndex() const { return _boneIndex; }
 
 private:
@@ -80,6 +91,7 @@ public:
     BoneVectorTimeline(Property property, int boneIndex, std::vector<Key> keys);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override;
+    PropertyId getPropertyId() const override;
     Property getProperty() const { return _property; }
     int getBoneIndex() const { return _boneIndex; }
 
@@ -99,6 +111,7 @@ public:
     AttachmentTimeline(int slotIndex, std::vector<Key> keys);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override;
+    PropertyId getPropertyId() const override { return propertyId(Kind::Attachment, _slotIndex); }
 
 private:
     int _slotIndex;
@@ -116,6 +129,7 @@ public:
     ColorTimeline(int slotIndex, std::vector<Key> keys);
     void apply(Skeleton& skeleton, float time, float alpha) const override;
     float getDuration() const override;
+    PropertyId getPropertyId() const override { return propertyId(Kind::Color, _slotIndex); }
 
 private:
     int _slotIndex;
@@ -138,13 +152,29 @@ public:
 
     // Poses the skeleton at a time of the animation (already wrapped into one cycle by the caller).
     void apply(Skeleton& skeleton, float time, float alpha) const;
-    // Appends, in time order, the events keyed in (from, to], or [from, to] when `includeFrom`.
-    void collectEvents(float from, float to, bool includeFrom, std::vector<const Event*>& out) const;
+    // Poses the skeleton as the pose a crossfade into `incoming` starts from, for `incoming` to be
+    // applied over it at `incomingWeight`. What both animations key is posed at full weight, so the
+    // blend runs from this pose to the incoming one and never through the setup pose; what only
+    // this animation keys fades back by the incoming weight, towards the pose below it.
+    void applyFadingInto(Skeleton& skeleton, float time, const Animation& incoming, float incomingWeight) const;
+    bool keysProperty(Timeline::PropertyId property) const;
+
+    // Calls `visitor(const Event&)`, in time order, for the events keyed in (from, to], or in
+    // [from, to] when `includeFrom`.
+    template <class Visitor>
+    void forEachEventIn(double from, double to, bool includeFrom, Visitor&& visitor) const {
+        for (const Event& event : _events) {
+            const double time = event.time;
+            if (time > to) break;
+            if (time > from || (includeFrom && time == from)) visitor(event);
+        }
+    }
 
 private:
     std::string _name;
     std::vector<std::unique_ptr<Timeline>> _timelines;
     std::vector<Event> _events;
+    std::vector<Timeline::PropertyId> _properties;  // sorted
     float _duration = 0.0f;
 };
 

@@ -19,6 +19,8 @@ void keepUntilEndOfFrame(TrackEntry* entry) {
 // More cycles than this in one update (a tiny loop at a huge time scale) report as this many.
 constexpr int kMaxCyclesPerUpdate = 1000;
 
+constexpr double kTolerance = TrackEntry::kTimeTolerance;
+
 }  // namespace
 
 // ---- TrackEntry
@@ -26,14 +28,18 @@ constexpr int kMaxCyclesPerUpdate = 1000;
 void TrackEntry::setTrackTime(float trackTime) {
     _trackTime = trackTime;
     _eventsFromInclusive = true;
-    if (trackTime < _animation->getDuration()) _completed = false;
+    if (_trackTime + kTolerance < _animation->getDuration()) _completed = false;
 }
 
 float TrackEntry::getAnimationTime() const {
-    const float duration = _animation->getDuration();
-    const float time = std::max(_trackTime, 0.0f);
-    if (_loop && duration > 0.0f) return std::fmod(time, duration);
-    return std::min(time, duration);
+    const double duration = _animation->getDuration();
+    const double time = std::max(_trackTime, 0.0);
+    if (_loop && duration > 0.0) {
+        const double inCycle = std::fmod(time, duration);
+        // A cycle reported as finished shows the next one.
+        return static_cast<float>(duration - inCycle <= kTolerance ? 0.0 : inCycle);
+    }
+    return static_cast<float>(time + kTolerance >= duration ? duration : time);
 }
 
 // ---- AnimationState
@@ -99,16 +105,17 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& anim
         return entry.get();
     }
     const TrackEntry& last = track->queue.empty() ? *track->current : *track->queue.back();
+    double start = delay;
     if (delay <= 0.0f) {
-        const float duration = last._animation->getDuration();
-        float end = duration;
+        const double duration = last._animation->getDuration();
+        double end = duration;
         // A looping entry that is playing hands over at the end of the cycle it is in.
-        if (last._loop && duration > 0.0f && &last == track->current.get()) {
-            end = duration * (std::floor(last._trackTime / duration) + 1.0f);
+        if (last._loop && duration > 0.0 && &last == track->current.get()) {
+            end = duration * (std::floor((last._trackTime + kTolerance) / duration) + 1.0);
         }
-        delay = std::max(end + delay, 0.0f);
+        start = std::max(end + delay, 0.0);
     }
-    entry->_delay = delay;
+    entry->_delay = start;
     entry->_mixDuration = getMix(last._animation, animation);
     track->queue.push_back(entry);
     return entry.get();
@@ -168,47 +175,46 @@ void AnimationState::endQueue(Track& track) {
 }
 
 void AnimationState::queue(Notification::Kind kind, TrackEntry& entry, const Event* event) {
-    Notification notification{kind, engine::RefPtr<TrackEntry>(&entry), event ? *event : Event()};
-    _notifications.push_back(std::move(notification));
+    _notifications.push_back(Notification{kind, engine::RefPtr<TrackEntry>(&entry), event});
 }
 
 // ---- frames
 
 void AnimationState::update(float dt) {
-    const float scaled = dt * _timeScale;
+    const double scaled = static_cast<double>(dt) * _timeScale;
     for (Track& track : _tracks) {
         if (track.current) advanceTrack(track, scaled);
     }
 }
 
-void AnimationState::advanceTrack(Track& track, float dt) {
-    float remaining = dt;
+void AnimationState::advanceTrack(Track& track, double dt) {
+    double remaining = dt;
     // Each pass either finishes the frame or hands the track to its next queued entry.
     const std::size_t passes = track.queue.size() + 1;
     for (std::size_t pass = 0; track.current && pass < passes; ++pass) {
         TrackEntry& entry = *track.current;
-        if (entry._waiting > 0.0f) {
+        if (entry._waiting > 0.0) {
             entry._waiting -= remaining;
-            if (entry._waiting > 0.0f) return;
-            remaining = -entry._waiting;
-            entry._waiting = 0.0f;
+            if (entry._waiting > kTolerance) return;
+            remaining = std::max(-entry._waiting, 0.0);
+            entry._waiting = 0.0;
         }
-        const float from = entry._trackTime;
-        const float to = from + remaining * entry._timeScale;
+        const double from = entry._trackTime;
+        const double to = from + remaining * entry._timeScale;
         TrackEntry* next = track.queue.empty() ? nullptr : track.queue.front().get();
-        if (!next || to < next->_delay) {
+        if (!next || to + kTolerance < next->_delay) {
             queueHappenings(entry, from, to);
             entry._trackTime = to;
             entry._started = true;
             advanceMix(entry, remaining);
             return;
         }
-        const float switchAt = std::max(next->_delay, from);
+        const double switchAt = std::max(next->_delay, from);
         queueHappenings(entry, from, switchAt);
         entry._trackTime = switchAt;
         entry._started = true;
         if (entry._timeScale > 0.0f)
-            remaining = std::max(remaining - (switchAt - from) / entry._timeScale, 0.0f);
+            remaining = std::max(remaining - (switchAt - from) / entry._timeScale, 0.0);
 
         engine::RefPtr<TrackEntry> incoming = std::move(track.queue.front());
         track.queue.pop_front();
@@ -221,34 +227,35 @@ void AnimationState::advanceTrack(Track& track, float dt) {
     }
 }
 
-void AnimationState::advanceMix(TrackEntry& entry, float seconds) {
+void AnimationState::advanceMix(TrackEntry& entry, double seconds) {
     TrackEntry* from = entry._mixingFrom.get();
     if (!from) return;
     from->_trackTime += seconds * from->_timeScale;
     entry._mixTime += seconds;
-    if (entry._mixTime >= entry._mixDuration) {
+    if (entry._mixTime + kTolerance >= entry._mixDuration) {
         keepUntilEndOfFrame(from);
         entry._mixingFrom = nullptr;
     }
 }
 
 // Events keyed in the span of track time just played and the cycle ends it passed, in time order.
-void AnimationState::queueHappenings(TrackEntry& entry, float fromTime, float toTime) {
+void AnimationState::queueHappenings(TrackEntry& entry, double from, double to) {
     const bool inclusive = entry._eventsFromInclusive;
     entry._eventsFromInclusive = false;
-    if (toTime < fromTime || (toTime == fromTime && !inclusive)) return;
+    if (to < from || (to == from && !inclusive)) return;
 
     const Animation& animation = *entry._animation;
     const double duration = animation.getDuration();
-    const double from = fromTime, to = toTime;
-    std::vector<const Event*> events;
+    // Both ends of the span move by the tolerance, so every key is still reported exactly once.
+    const double reachedFrom = from + kTolerance;
+    const double reachedTo = to + kTolerance;
+    // After a start or a jump the keys at the current time have not fired yet.
+    const double low = inclusive ? from - kTolerance : reachedFrom;
+    const auto queueEvent = [&](const Event& event) { queue(Notification::Kind::Event, entry, &event); };
 
     if (!entry._loop) {
-        if (from <= duration) {
-            animation.collectEvents(fromTime, static_cast<float>(std::min(to, duration)), inclusive, events);
-        }
-        for (const Event* event : events) queue(Notification::Kind::Event, entry, event);
-        if (!entry._completed && to >= duration) {
+        animation.forEachEventIn(low, std::min(reachedTo, duration), inclusive, queueEvent);
+        if (!entry._completed && reachedTo >= duration) {
             entry._completed = true;
             queue(Notification::Kind::Complete, entry);
         }
@@ -256,34 +263,28 @@ void AnimationState::queueHappenings(TrackEntry& entry, float fromTime, float to
     }
     if (duration <= 0.0) {
         // An empty loop passes a whole cycle in every update.
-        animation.collectEvents(0.0f, 0.0f, true, events);
-        for (const Event* event : events) queue(Notification::Kind::Event, entry, event);
+        animation.forEachEventIn(0.0, 0.0, true, queueEvent);
         queue(Notification::Kind::Complete, entry);
         return;
     }
-    double cycle = std::floor(from / duration);
+    double cycle = std::floor(reachedFrom / duration);
     for (int passed = 0; passed < kMaxCyclesPerUpdate; ++passed, cycle += 1.0) {
         const double start = cycle * duration;
-        if (start > to) break;
-        const bool first = passed == 0;
-        const double low = first ? from - start : 0.0;
-        const double high = std::min(to - start, duration);
-        events.clear();
-        animation.collectEvents(static_cast<float>(low), static_cast<float>(high), first ? inclusive : true,
-                                events);
-        for (const Event* event : events) queue(Notification::Kind::Event, entry, event);
-        if (to >= start + duration) queue(Notification::Kind::Complete, entry);
+        if (start > reachedTo) break;
+        const double end = start + duration;
+        animation.forEachEventIn(low - start, std::min(reachedTo - start, duration), inclusive, queueEvent);
+        if (reachedTo >= end && end > reachedFrom) queue(Notification::Kind::Complete, entry);
     }
 }
 
 void AnimationState::apply(Skeleton& skeleton) const {
     for (const Track& track : _tracks) {
         const TrackEntry* entry = track.current.get();
-        if (!entry || entry->_waiting > 0.0f) continue;
+        if (!entry || entry->_waiting > 0.0) continue;
         const TrackEntry* from = entry->_mixingFrom.get();
         if (from && entry->_mixDuration > 0.0f) {
-            const float weight = std::clamp(entry->_mixTime / entry->_mixDuration, 0.0f, 1.0f);
-            from->_animation->apply(skeleton, from->getAnimationTime(), 1.0f - weight);
+            const auto weight = static_cast<float>(std::clamp(entry->_mixTime / entry->_mixDuration, 0.0, 1.0));
+            from->_animation->applyFadingInto(skeleton, from->getAnimationTime(), *entry->_animation, weight);
             entry->_animation->apply(skeleton, entry->getAnimationTime(), weight);
         } else {
             entry->_animation->apply(skeleton, entry->getAnimationTime(), 1.0f);
@@ -294,31 +295,33 @@ void AnimationState::apply(Skeleton& skeleton) const {
 void AnimationState::deliverNotifications() {
     if (_delivering) return;
     _delivering = true;
-    while (!_notifications.empty()) {
-        Notification notification = std::move(_notifications.front());
-        _notifications.pop_front();
+    while (_nextNotification < _notifications.size()) {
+        // Moved out first: a listener may queue more, which can move the list.
+        const Notification notification = std::move(_notifications[_nextNotification++]);
         TrackEntry* entry = notification.entry.get();
-        // Listeners are copied first: a listener may replace itself while it runs.
+        // Each listener is held while it runs: it may replace itself.
         switch (notification.kind) {
             case Notification::Kind::Event: {
                 if (entry->_cutShort) break;
-                if (auto own = entry->_eventListener) own(entry, notification.event);
-                if (auto shared = _eventListener) shared(entry, notification.event);
+                if (auto own = entry->_eventListener) (*own)(entry, *notification.event);
+                if (auto shared = _eventListener) (*shared)(entry, *notification.event);
                 break;
             }
             case Notification::Kind::Complete: {
                 if (entry->_cutShort) break;
-                if (auto own = entry->_completeListener) own(entry);
-                if (auto shared = _completeListener) shared(entry);
+                if (auto own = entry->_completeListener) (*own)(entry);
+                if (auto shared = _completeListener) (*shared)(entry);
                 break;
             }
             case Notification::Kind::End: {
-                if (auto own = entry->_endListener) own(entry);
-                if (auto shared = _endListener) shared(entry);
+                if (auto own = entry->_endListener) (*own)(entry);
+                if (auto shared = _endListener) (*shared)(entry);
                 break;
             }
         }
     }
+    _notifications.clear();
+    _nextNotification = 0;
     _delivering = false;
 }
 

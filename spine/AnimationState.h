@@ -26,6 +26,10 @@ class TrackEntry : public engine::Ref {
 public:
     using EventListener = std::function<void(TrackEntry* entry, const Event& event)>;
     using Listener = std::function<void(TrackEntry* entry)>;
+    // A key, a cycle end or a mix end this close ahead counts as reached, as the engine's timers
+    // and actions count theirs: sixty float frames of 1/60 s add up to a hair under a second, and
+    // an animation started with a one-second timer must end in the same frame as the timer.
+    static constexpr double kTimeTolerance = 1e-5;
 
     const Animation* getAnimation() const { return _animation; }
     const std::string& getAnimationName() const { return _animation->getName(); }
@@ -39,7 +43,7 @@ public:
     void setTimeScale(float timeScale) { _timeScale = timeScale; }
     // Seconds since the entry started, scaled by its time scale; runs past the duration (a looping
     // entry on its third cycle reads more than twice the duration).
-    float getTrackTime() const { return _trackTime; }
+    float getTrackTime() const { return static_cast<float>(_trackTime); }
     // Jumps to a time without raising the events in between; keys at the new time and later fire as
     // the entry plays on.
     void setTrackTime(float trackTime);
@@ -48,22 +52,22 @@ public:
     // How long this entry cross-fades from the one it replaced (seconds; the pose only).
     float getMixDuration() const { return _mixDuration; }
     void setMixDuration(float seconds) { _mixDuration = seconds; }
-    float getMixTime() const { return _mixTime; }
+    float getMixTime() const { return static_cast<float>(_mixTime); }
     // A queued entry: the time of the entry before it at which it starts.
-    float getDelay() const { return _delay; }
+    float getDelay() const { return static_cast<float>(_delay); }
     void setDelay(float delay) { _delay = delay; }
     // A one-shot that reached its end, or a looping entry that finished a cycle.
-    bool isComplete() const { return _trackTime >= _animation->getDuration(); }
+    bool isComplete() const { return _trackTime + kTimeTolerance >= _animation->getDuration(); }
     // Replaced, cleared or followed by a queued entry: the entry reports nothing more.
     bool hasEnded() const { return _ended; }
     TrackEntry* getMixingFrom() const { return _mixingFrom.get(); }
 
     // Called once per cycle end of a looping entry, once at the end of a one-shot; never for an
     // entry replaced or cleared before its end.
-    void setCompleteListener(Listener listener) { _completeListener = std::move(listener); }
-    void setEventListener(EventListener listener) { _eventListener = std::move(listener); }
+    void setCompleteListener(Listener listener) { _completeListener = share(std::move(listener)); }
+    void setEventListener(EventListener listener) { _eventListener = share(std::move(listener)); }
     // Called once when the entry leaves its track.
-    void setEndListener(Listener listener) { _endListener = std::move(listener); }
+    void setEndListener(Listener listener) { _endListener = share(std::move(listener)); }
 
 public:
     TrackEntry() = default;
@@ -71,24 +75,32 @@ public:
 private:
     friend class AnimationState;
 
+    // Listeners are shared, so that delivering a report holds one alive (a listener may replace
+    // itself while it runs) without copying it.
+    template <class Function>
+    static std::shared_ptr<const Function> share(Function function) {
+        return function ? std::make_shared<const Function>(std::move(function)) : nullptr;
+    }
+
     const Animation* _animation = nullptr;
     int _trackIndex = 0;
     bool _loop = false;
     float _timeScale = 1.0f;
-    float _trackTime = 0.0f;
+    // Times add up in double, as the engine's timers do, so that long plays do not drift.
+    double _trackTime = 0.0;
     float _mixDuration = 0.0f;
-    float _mixTime = 0.0f;
-    float _delay = 0.0f;
-    float _waiting = 0.0f;             // seconds before an entry added to an empty track starts
+    double _mixTime = 0.0;
+    double _delay = 0.0;
+    double _waiting = 0.0;             // seconds before an entry added to an empty track starts
     bool _started = false;             // advanced at least once
     bool _eventsFromInclusive = true;  // keys at the current time have not fired yet
     bool _completed = false;           // a one-shot reported its completion
     bool _ended = false;
     bool _cutShort = false;  // replaced or cleared before reporting what it had reached
     engine::RefPtr<TrackEntry> _mixingFrom;
-    Listener _completeListener;
-    EventListener _eventListener;
-    Listener _endListener;
+    std::shared_ptr<const Listener> _completeListener;
+    std::shared_ptr<const EventListener> _eventListener;
+    std::shared_ptr<const Listener> _endListener;
 };
 
 // Plays animations on numbered tracks at once (track 0 the body, higher tracks over it) and tells
@@ -100,6 +112,11 @@ private:
 // the new pose, in that order, entry listener before the state's own. They may set animations,
 // clear tracks or end whatever owns the state's skeleton node: an entry that has ended reports
 // nothing further, so a completion queued behind the event that replaced its entry is dropped.
+//
+// Crossfades blend poses: the replaced entry's pose is applied first and the new one over it by
+// the mix weight, so a bone held by both moves straight from one pose to the other.
+//
+// A steady frame (tracks playing, events and completions reported) allocates nothing.
 class AnimationState {
 public:
     static constexpr int kMaxTracks = 32;
@@ -132,9 +149,13 @@ public:
     void setTimeScale(float timeScale) { _timeScale = timeScale; }
     float getTimeScale() const { return _timeScale; }
 
-    void setEventListener(TrackEntry::EventListener listener) { _eventListener = std::move(listener); }
-    void setCompleteListener(TrackEntry::Listener listener) { _completeListener = std::move(listener); }
-    void setEndListener(TrackEntry::Listener listener) { _endListener = std::move(listener); }
+    void setEventListener(TrackEntry::EventListener listener) {
+        _eventListener = TrackEntry::share(std::move(listener));
+    }
+    void setCompleteListener(TrackEntry::Listener listener) {
+        _completeListener = TrackEntry::share(std::move(listener));
+    }
+    void setEndListener(TrackEntry::Listener listener) { _endListener = TrackEntry::share(std::move(listener)); }
 
     // One frame: advances every track and queues what happened (delivered by deliverNotifications).
     void update(float dt);
@@ -155,7 +176,7 @@ private:
         enum class Kind { Event, Complete, End };
         Kind kind;
         engine::RefPtr<TrackEntry> entry;
-        Event event;
+        const Event* event;  // the animation's own key (the state keeps the data alive)
     };
 
     Track* trackAt(int track, bool create);
@@ -164,21 +185,23 @@ private:
     // time it reached; what it had queued before that is then dropped.
     void endEntry(TrackEntry* entry, bool cutShort);
     void endQueue(Track& track);
-    void advanceTrack(Track& track, float dt);
-    void advanceMix(TrackEntry& entry, float seconds);
-    void queueHappenings(TrackEntry& entry, float from, float to);
+    void advanceTrack(Track& track, double dt);
+    void advanceMix(TrackEntry& entry, double seconds);
+    void queueHappenings(TrackEntry& entry, double from, double to);
     void queue(Notification::Kind kind, TrackEntry& entry, const Event* event = nullptr);
 
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Track> _tracks;
-    std::deque<Notification> _notifications;
+    // Delivered front to back; emptied (keeping its capacity) once everything is delivered.
+    std::vector<Notification> _notifications;
+    std::size_t _nextNotification = 0;
     bool _delivering = false;
     float _timeScale = 1.0f;
     float _defaultMix = 0.0f;
     std::map<std::pair<std::string, std::string>, float> _mixes;
-    TrackEntry::EventListener _eventListener;
-    TrackEntry::Listener _completeListener;
-    TrackEntry::Listener _endListener;
+    std::shared_ptr<const TrackEntry::EventListener> _eventListener;
+    std::shared_ptr<const TrackEntry::Listener> _completeListener;
+    std::shared_ptr<const TrackEntry::Listener> _endListener;
 };
 
 }  // namespace spine

@@ -18,7 +18,7 @@ void Skin::setAttachment(int slotIndex, const std::string& name, std::unique_ptr
 }
 
 Attachment* Skin::getAttachment(int slotIndex, const std::string& name) const {
-    auto found = _attachments.find({slotIndex, name});
+    auto found = _attachments.find(KeyView(slotIndex, name));
     return found == _attachments.end() ? nullptr : found->second.get();
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,8 +63,21 @@ public:
     }
 
 private:
+    using Key = std::pair<int, std::string>;
+    using KeyView = std::pair<int, std::string_view>;
+    // Looks names up without copying them: slots switch attachments every frame.
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView view(const Key& key) { return {key.first, key.second}; }
+        static const KeyView& view(const KeyView& key) { return key; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
+
     std::string _name;
-    std::map<std::pair<int, std::string>, std::unique_ptr<Attachment>> _attachments;
+    std::map<Key, std::unique_ptr<Attachment>, KeyLess> _attachments;
 };
 
 // Everything read from one skeleton file: shared by every skeleton node made from it, never

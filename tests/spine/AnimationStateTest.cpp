@@ -79,6 +79,45 @@ TEST_F(AnimationStateTest, KeyAtTimeZeroFiresAtTheStartOfEveryCycle) {
     EXPECT_EQ(log, (Log{"1:step", "4:complete idle", "4:step", "8:complete idle", "8:step"}));
 }
 
+// At 60 frames a second, frame times are floats that add up to a hair under or over a second.
+// Animations count time as the engine's timers do, so a one-second animation and a one-second
+// timer started together end in the same frame (updates run before timers).
+TEST_F(AnimationStateTest, AnimationEndsInTheFrameAnEngineTimerOfTheSameLengthFires) {
+    const float frameTime = 1.0f / 60.0f;
+    const struct {
+        const char* name;
+        bool loop;
+        float startAt;  // track time the entry starts from
+        float timer;    // seconds of the engine timer started with it
+        Log expected;
+    } cases[] = {
+        {"one-shot of a second", false, 0.0f, 1.0f, {"60:complete idle", "60:timer"}},
+        {"one-shot from its middle", false, 0.5f, 0.5f, {"30:complete idle", "30:timer"}},
+        {"loop of a second", true, 0.0f, 1.0f, {"60:complete idle", "60:timer", "120:complete idle"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        frame = 0;
+        TrackEntry* idle = node->setAnimation(0, "idle", c.loop);
+        idle->setTrackTime(c.startAt);
+        idle->setCompleteListener([this](TrackEntry* e) { note("complete " + e->getAnimationName()); });
+        node->scheduleOnce([this](float) { note("timer"); }, c.timer, "timer");
+        for (int i = 0; i < 121; ++i) tick(frameTime);
+        EXPECT_EQ(log, c.expected);
+        node->clearTracks();
+    }
+}
+
+TEST_F(AnimationStateTest, QueuedAnimationTakesOverInTheFrameTheOneBeforeCompletes) {
+    TrackEntry* idle = play(0, "idle", false);
+    idle->setTimeScale(0.5f);  // two seconds
+    listen(node->addAnimation(0, "attack", false));
+    for (int i = 0; i < 121; ++i) tick(1.0f / 60.0f);
+    EXPECT_EQ(log, (Log{"1:step", "120:complete idle", "120:end idle"}));
+    EXPECT_EQ(node->getCurrent(0)->getAnimationName(), "attack");
+}
+
 TEST_F(AnimationStateTest, EventValuesComeFromTheKeyOverTheEventDefaults) {
     std::vector<spine::Event> events;
     node->setEventListener([&](TrackEntry*, const spine::Event& event) { events.push_back(event); });
