@@ -93,7 +93,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> listeners = _listeners;
     for (EventListener* listener : listeners) unregister(listener);
-    _touches.clear();
+    for (ActiveTouch& slot : _touches) freeTouchSlot(slot);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
@@ -123,50 +123,92 @@ bool EventDispatcher::isAvailable(const EventListener* listener) const {
     return !listener->_node || listener->_node->isRunning();
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(int type) const {
-    std::vector<EventListener*> before, sceneGraph, after;
-    for (EventListener* listener : _listeners) {
-        if (static_cast<int>(listener->getType()) != type) continue;
+// The lists of the current nesting level, emptied (capacity kept) when the dispatch ends.
+class EventDispatcher::ScopedLists {
+public:
+    explicit ScopedLists(EventDispatcher& dispatcher) : _dispatcher(dispatcher) {
+        if (_dispatcher._dispatchLists.size() <= _dispatcher._dispatchDepth) _dispatcher._dispatchLists.emplace_back();
+        _lists = &_dispatcher._dispatchLists[_dispatcher._dispatchDepth++];
+    }
+    ~ScopedLists() {
+        _lists->sorting.clear();
+        _lists->order.clear();
+        _lists->claimers.clear();
+        --_dispatcher._dispatchDepth;
+    }
+    ScopedLists(const ScopedLists&) = delete;
+    ScopedLists& operator=(const ScopedLists&) = delete;
+    DispatchLists& operator*() const { return *_lists; }
+    DispatchLists* operator->() const { return _lists; }
+
+private:
+    EventDispatcher& _dispatcher;
+    DispatchLists* _lists;
+};
+
+// Fixed priorities below zero, then scene-graph listeners (the node drawn last first: higher
+// global z, then later in the drawing order; one node's listeners in the order they came), then
+// fixed priorities above zero; equal priorities in the order they came.
+void EventDispatcher::sortListeners(EventListener::Type type, DispatchLists& lists) const {
+    std::vector<SortEntry>& entries = lists.sorting;
+    entries.clear();
+    bool anySceneGraph = false;
+    for (std::size_t i = 0; i < _listeners.size(); ++i) {
+        EventListener* listener = _listeners[i];
+        if (listener->getType() != type) continue;
         if (listener->_node) {
-            sceneGraph.push_back(listener);
-        } else if (listener->_fixedPriority < 0) {
-            before.push_back(listener);
+            anySceneGraph = true;
         } else {
-            after.push_back(listener);
+            entries.push_back({listener, 0.0f, 0, i});
         }
     }
-    auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->_fixedPriority < b->_fixedPriority;
+    const auto byPriority = [](const SortEntry& a, const SortEntry& b) {
+        const int pa = a.listener->_fixedPriority, pb = b.listener->_fixedPriority;
+        return pa != pb ? pa < pb : a.secondary < b.secondary;
     };
-    std::stable_sort(before.begin(), before.end(), byPriority);
-    std::stable_sort(after.begin(), after.end(), byPriority);
+    std::sort(entries.begin(), entries.end(), byPriority);
+    const auto firstAfter = std::find_if(entries.begin(), entries.end(),
+                                         [](const SortEntry& e) { return e.listener->_fixedPriority > 0; });
+    const std::size_t before = static_cast<std::size_t>(firstAfter - entries.begin());
+    const std::size_t fixedCount = entries.size();
 
-    if (!sceneGraph.empty()) {
-        // Drawing order of the running scene; the node drawn last is asked first.
-        std::unordered_map<const Node*, std::size_t> drawIndex;
+    if (anySceneGraph) {
         if (Scene* scene = Director::getInstance()->getRunningScene()) {
-            std::size_t index = 0;
-            scene->visitInDrawOrder([&](Node* node) {
-                if (_nodeListeners.count(node)) drawIndex[node] = index;
-                ++index;
-            });
+            std::size_t drawIndex = 0;
+            collectInDrawOrder(scene, type, drawIndex, entries);
         }
-        sceneGraph.erase(std::remove_if(sceneGraph.begin(), sceneGraph.end(),
-                                        [&](const EventListener* l) { return !drawIndex.count(l->_node); }),
-                         sceneGraph.end());
-        std::stable_sort(sceneGraph.begin(), sceneGraph.end(), [&](const EventListener* a, const EventListener* b) {
-            if (a->_node->getGlobalZOrder() != b->_node->getGlobalZOrder())
-                return a->_node->getGlobalZOrder() > b->_node->getGlobalZOrder();
-            return drawIndex[a->_node] > drawIndex[b->_node];
-        });
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(fixedCount), entries.end(),
+                  [](const SortEntry& a, const SortEntry& b) {
+                      if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+                      if (a.primary != b.primary) return a.primary > b.primary;
+                      return a.secondary < b.secondary;
+                  });
     }
 
-    std::vector<RefPtr<EventListener>> result;
-    result.reserve(before.size() + sceneGraph.size() + after.size());
-    for (auto* l : before) result.emplace_back(l);
-    for (auto* l : sceneGraph) result.emplace_back(l);
-    for (auto* l : after) result.emplace_back(l);
-    return result;
+    std::vector<RefPtr<EventListener>>& order = lists.order;
+    order.clear();
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < before; ++i) order.emplace_back(entries[i].listener);
+    for (std::size_t i = fixedCount; i < entries.size(); ++i) order.emplace_back(entries[i].listener);
+    for (std::size_t i = before; i < fixedCount; ++i) order.emplace_back(entries[i].listener);
+}
+
+void EventDispatcher::collectInDrawOrder(Node* node, EventListener::Type type, std::size_t& drawIndex,
+                                         std::vector<SortEntry>& out) const {
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectInDrawOrder(children[i], type, drawIndex, out);
+    }
+    const std::size_t index = drawIndex++;
+    auto found = _nodeListeners.find(node);
+    if (found != _nodeListeners.end()) {
+        std::size_t place = 0;
+        for (EventListener* listener : found->second) {
+            if (listener->getType() == type) out.push_back({listener, node->getGlobalZOrder(), index, place++});
+        }
+    }
+    for (; i < children.size(); ++i) collectInDrawOrder(children[i], type, drawIndex, out);
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
@@ -177,8 +219,9 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 void EventDispatcher::dispatchCustomEvent(EventCustom* event) {
     if (!event || !_enabled) return;
-    auto listeners = sortedListeners(static_cast<int>(EventListener::Type::CUSTOM));
-    for (auto& listener : listeners) {
+    ScopedLists lists(*this);
+    sortListeners(EventListener::Type::CUSTOM, *lists);
+    for (auto& listener : lists->order) {
         auto* custom = static_cast<EventListenerCustom*>(listener.get());
         if (custom->getEventName() != event->getEventName() || !isAvailable(custom)) continue;
         event->setCurrentTarget(custom->getAssociatedNode());
@@ -187,20 +230,53 @@ void EventDispatcher::dispatchCustomEvent(EventCustom* event) {
     }
 }
 
+// ---- touches
+
+std::size_t EventDispatcher::getActiveTouchCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_touches.begin(), _touches.end(), [](const ActiveTouch& slot) { return slot.down; }));
+}
+
+EventDispatcher::ActiveTouch* EventDispatcher::findTouch(int id) {
+    for (ActiveTouch& slot : _touches) {
+        if (slot.down && slot.id == id) return &slot;
+    }
+    return nullptr;
+}
+
+EventDispatcher::ActiveTouch& EventDispatcher::takeFreeTouchSlot() {
+    auto free = std::find_if(_touches.begin(), _touches.end(), [](const ActiveTouch& slot) { return !slot.down; });
+    ActiveTouch& slot = free != _touches.end() ? *free : _touches.emplace_back();
+    // A touch object that a handler still holds belongs to that handler's finger.
+    if (!slot.touch || slot.touch->getReferenceCount() > 1) {
+        slot.touch = RefPtr<Touch>(new Touch());
+        slot.touch->release();  // the RefPtr holds the only reference
+    } else {
+        slot.touch->restart();
+    }
+    return slot;
+}
+
+void EventDispatcher::freeTouchSlot(ActiveTouch& slot) {
+    slot.down = false;
+    slot.claimers.clear();
+}
+
 void EventDispatcher::handleTouchBegan(int id, const Vec2& location, const Vec2& screenLocation) {
     if (!_enabled) return;
-    if (_touches.count(id)) handleTouchCancelled(id, location, screenLocation);
+    if (findTouch(id)) handleTouchCancelled(id, location, screenLocation);
 
-    ActiveTouch& active = _touches[id];
-    active.touch = RefPtr<Touch>(new Touch());
-    active.touch->release();  // the RefPtr holds the only reference
-    active.touch->setTouchInfo(id, location, screenLocation);
-    RefPtr<Touch> touch = active.touch;
+    ActiveTouch& slot = takeFreeTouchSlot();
+    slot.id = id;
+    slot.down = true;
+    slot.touch->setTouchInfo(id, location, screenLocation);
+    RefPtr<Touch> touch = slot.touch;
 
+    ScopedLists lists(*this);
+    sortListeners(EventListener::Type::TOUCH_ONE_BY_ONE, *lists);
+    std::vector<RefPtr<EventListener>>& claimers = lists->claimers;
     EventTouch event(EventTouch::EventCode::BEGAN);
-    auto listeners = sortedListeners(static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE));
-    std::vector<RefPtr<EventListener>> claimers;
-    for (auto& listener : listeners) {
+    for (auto& listener : lists->order) {
         if (!isAvailable(listener.get())) continue;
         auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
         if (!touchListener->onTouchBegan) continue;
@@ -211,23 +287,26 @@ void EventDispatcher::handleTouchBegan(int id, const Vec2& location, const Vec2&
         }
         if (event.isStopped()) break;
     }
-    auto found = _touches.find(id);
-    if (found == _touches.end() || found->second.touch != touch) return;  // ended from inside a handler
+    // Handlers may have ended this touch (or started others, moving the slots).
+    ActiveTouch* active = findTouch(id);
+    if (!active || active->touch != touch) return;
     if (claimers.empty()) {
-        _touches.erase(found);
+        freeTouchSlot(*active);
     } else {
-        found->second.claimers = std::move(claimers);
+        active->claimers.assign(claimers.begin(), claimers.end());
     }
 }
 
 void EventDispatcher::deliverToClaimers(int id, const Vec2& location, const Vec2& screenLocation, int code) {
-    auto found = _touches.find(id);
-    if (found == _touches.end()) return;
-    RefPtr<Touch> touch = found->second.touch;
+    ActiveTouch* active = findTouch(id);
+    if (!active) return;
+    RefPtr<Touch> touch = active->touch;
     touch->setTouchInfo(id, location, screenLocation);
-    std::vector<RefPtr<EventListener>> claimers = found->second.claimers;
+    ScopedLists lists(*this);
+    std::vector<RefPtr<EventListener>>& claimers = lists->claimers;
+    claimers.assign(active->claimers.begin(), active->claimers.end());
     const auto eventCode = static_cast<EventTouch::EventCode>(code);
-    if (eventCode != EventTouch::EventCode::MOVED) _touches.erase(found);
+    if (eventCode != EventTouch::EventCode::MOVED) freeTouchSlot(*active);
 
     EventTouch event(eventCode);
     for (auto& listener : claimers) {
@@ -267,8 +346,9 @@ void EventDispatcher::handleTouchCancelled(int id, const Vec2& location, const V
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard::KeyCode code, bool pressed) {
     if (!_enabled) return;
     EventKeyboard event(code, pressed);
-    auto listeners = sortedListeners(static_cast<int>(EventListener::Type::KEYBOARD));
-    for (auto& listener : listeners) {
+    ScopedLists lists(*this);
+    sortListeners(EventListener::Type::KEYBOARD, *lists);
+    for (auto& listener : lists->order) {
         if (!isAvailable(listener.get())) continue;
         auto* keyboard = static_cast<EventListenerKeyboard*>(listener.get());
         event.setCurrentTarget(keyboard->getAssociatedNode());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +23,11 @@ class Touch;
 // Delivers touches, keys and custom events to listeners, synchronously.
 //
 // A listener removed during a dispatch is skipped for the rest of it; a listener added during a
-// dispatch first hears the next event. Listeners of paused or exited nodes are skipped.
+// dispatch first hears the next event. Listeners of paused or exited nodes are skipped, each
+// checked when its turn comes: a listener that an earlier one resumes during the dispatch hears
+// the same event.
+//
+// Dispatching allocates nothing once the lists it reuses have grown to the scene's size.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
@@ -56,26 +60,51 @@ public:
     void handleTouchEnded(int id, const Vec2& location, const Vec2& screenLocation);
     void handleTouchCancelled(int id, const Vec2& location, const Vec2& screenLocation);
     // Touches currently down.
-    std::size_t getActiveTouchCount() const { return _touches.size(); }
+    std::size_t getActiveTouchCount() const;
 
     void dispatchKeyboardEvent(EventKeyboard::KeyCode code, bool pressed);
 
 private:
+    // A finger that is down, or a free slot kept for the next one (with its touch object, when
+    // nothing else holds it).
     struct ActiveTouch {
+        int id = 0;
+        bool down = false;
         RefPtr<Touch> touch;
         std::vector<RefPtr<EventListener>> claimers;
     };
+    struct SortEntry {
+        EventListener* listener;
+        float globalZ;
+        std::size_t primary;    // fixed priority, or the node's place in the drawing order
+        std::size_t secondary;  // registration order
+    };
+    // What one dispatch works with. A handler may dispatch again (a click that posts a custom
+    // event), so there is one set per nesting level.
+    struct DispatchLists {
+        std::vector<SortEntry> sorting;
+        std::vector<RefPtr<EventListener>> order;
+        std::vector<RefPtr<EventListener>> claimers;
+    };
+    class ScopedLists;
 
     void registerListener(EventListener* listener);
     void unregister(EventListener* listener);
     bool isAvailable(const EventListener* listener) const;
-    // Listeners of a type in delivery order.
-    std::vector<RefPtr<EventListener>> sortedListeners(int type) const;
+    // Fills `lists.order` with the listeners of a type in delivery order.
+    void sortListeners(EventListener::Type type, DispatchLists& lists) const;
+    void collectInDrawOrder(Node* node, EventListener::Type type, std::size_t& drawIndex,
+                            std::vector<SortEntry>& out) const;
     void deliverToClaimers(int id, const Vec2& location, const Vec2& screenLocation, int code);
+    ActiveTouch* findTouch(int id);
+    ActiveTouch& takeFreeTouchSlot();
+    static void freeTouchSlot(ActiveTouch& slot);
 
     std::vector<EventListener*> _listeners;  // registration order, each retained
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListeners;
-    std::map<int, ActiveTouch> _touches;
+    std::vector<ActiveTouch> _touches;
+    std::deque<DispatchLists> _dispatchLists;  // a deque: deeper levels never move the ones in use
+    std::size_t _dispatchDepth = 0;
     bool _enabled = true;
 };
 

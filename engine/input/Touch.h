@@ -19,6 +19,8 @@ public:
     Vec2 getLocationInView() const { return _locationInView; }
 
     void setTouchInfo(int id, const Vec2& location, const Vec2& locationInView);
+    // Makes the object stand for a new finger: the next touch info is its start.
+    void restart() { _started = false; }
 
 private:
     int _id = 0;

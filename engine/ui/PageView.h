@@ -39,7 +39,7 @@ public:
     void scrollToPage(long index, float seconds);
 
     using ScrollView::addEventListener;
-    void addEventListener(const PageEventCallback& callback) { _pageEventCallback = callback; }
+    void addEventListener(const PageEventCallback& callback) { _pageEventCallback = share(callback); }
 
     void doLayout() override;
 
@@ -56,7 +56,7 @@ protected:
     long clampPageIndex(long index) const;
 
     long _currentPageIndex = -1;
-    PageEventCallback _pageEventCallback;
+    SharedCallback<PageEventCallback> _pageEventCallback;
 };
 
 }  // namespace engine::ui

@@ -118,7 +118,7 @@ public:
     bool isScrollBarAutoHideEnabled() const { return _scrollBarAutoHide; }
 
     // One callback; a new one replaces the old.
-    void addEventListener(const EventCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const EventCallback& callback) { _eventCallback = share(callback); }
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -199,7 +199,7 @@ protected:
     // Which edges the container touched at the last check: top, bottom, left, right.
     bool _atEdge[4] = {true, true, true, true};
 
-    EventCallback _eventCallback;
+    SharedCallback<EventCallback> _eventCallback;
 };
 
 }  // namespace engine::ui

@@ -57,7 +57,7 @@ public:
     float getZoomScale() const { return _zoomScale; }
 
     // One callback; a new one replaces the old.
-    void addEventListener(const EventCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const EventCallback& callback) { _eventCallback = share(callback); }
 
     // The bar's rectangle, or the ball's.
     bool hitTest(const Vec2& worldPoint) const override;
@@ -104,7 +104,7 @@ protected:
     int _percent = 0;
     int _maxPercent = 100;
     float _zoomScale = kDefaultZoomScale;
-    EventCallback _eventCallback;
+    SharedCallback<EventCallback> _eventCallback;
 };
 
 }  // namespace engine::ui

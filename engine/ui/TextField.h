@@ -68,7 +68,7 @@ public:
     void deleteBackward();
 
     // One callback; a new one replaces the old.
-    void addEventListener(const EventCallback& callback) { _eventCallback = callback; }
+    void addEventListener(const EventCallback& callback) { _eventCallback = share(callback); }
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void ignoreContentAdaptWithSize(bool ignore) override;
@@ -100,7 +100,7 @@ protected:
     bool _passwordEnabled = false;
     std::string _passwordStyleText = "*";
     bool _attached = false;
-    EventCallback _eventCallback;
+    SharedCallback<EventCallback> _eventCallback;
 };
 
 }  // namespace engine::ui

@@ -4,7 +4,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -114,16 +113,12 @@ bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
     return true;
 }
 
-bool Widget::isInPausedSubtree() const {
-    const Scheduler* scheduler = Director::getInstance()->getScheduler();
-    for (const Node* node = this; node; node = node->getParent()) {
-        if (!node->isRunning() || scheduler->isTargetPaused(node)) return true;
-    }
-    return false;
+bool Widget::isPausedOrOffStage() const {
+    return !isRunning() || isPaused();
 }
 
 bool Widget::isHitBy(const Vec2& worldPoint) const {
-    return _enabled && _touchEnabled && isVisibleInTree() && !isInPausedSubtree() && hitTest(worldPoint) &&
+    return _enabled && _touchEnabled && isVisibleInTree() && !isPausedOrOffStage() && hitTest(worldPoint) &&
            isClippingParentContainsPoint(worldPoint);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -31,7 +32,9 @@ enum class TextureResType { LOCAL = 0, PLIST = 1 };
 // - swallow touches (on by default): a touch the widget takes reaches nothing below it.
 //
 // A widget is hit when the touch falls inside its content rectangle, it is visible with every
-// ancestor, enabled, touch enabled, and neither it nor an ancestor is paused or off the stage.
+// ancestor, enabled, touch enabled, on the running scene and not paused itself. A paused ancestor
+// does not matter: pausing a screen pauses every node in it, so a widget resumed on its own under
+// a paused stage (the one button a tutorial lets the player press) works again.
 // A widget inside a clipping layout is only hit inside the visible part of that layout.
 //
 // Colour and opacity cascade to the widget's images, labels and children.
@@ -81,10 +84,10 @@ public:
     // Whether every clipping layout above the widget shows that world point.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     // The whole test a touch goes through: geometry, clipping, visibility, enabled, touch
-    // enabled, paused or off-stage subtree.
+    // enabled, paused itself or off the stage.
     bool isHitBy(const Vec2& worldPoint) const;
-    // Itself or an ancestor paused, or not on a running scene.
-    bool isInPausedSubtree() const;
+    // Paused itself, or not on a running scene.
+    bool isPausedOrOffStage() const;
 
     // World positions of the current touch.
     const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
@@ -92,8 +95,8 @@ public:
     const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
 
     // One callback each; a new one replaces the old.
-    void addTouchEventListener(const TouchCallback& callback) { _touchCallback = callback; }
-    void addClickEventListener(const ClickCallback& callback) { _clickCallback = callback; }
+    void addTouchEventListener(const TouchCallback& callback) { _touchCallback = share(callback); }
+    void addClickEventListener(const ClickCallback& callback) { _clickCallback = share(callback); }
 
     // The widget's touch listener calls these.
     virtual bool onTouchBegan(Touch* touch, Event* event);
@@ -176,14 +179,23 @@ protected:
     // Gives a label a font: a font file when one exists under that name, else a system font.
     static void applyFont(Label* label, const std::string& fontName, float fontSize);
 
-    // Calls a callback with the widget as sender, holding a reference on the widget and running a
-    // copy of the callable, so the callback may replace itself or remove the widget.
+    // Callbacks are held shared, so that raising one keeps it alive without copying the callable
+    // (a tap allocates nothing).
+    template <class Callback>
+    using SharedCallback = std::shared_ptr<const Callback>;
+    template <class Callback>
+    static SharedCallback<Callback> share(const Callback& callback) {
+        return callback ? std::make_shared<const Callback>(callback) : nullptr;
+    }
+
+    // Calls a callback with the widget as sender, holding a reference on the widget and on the
+    // callable, so the callback may replace itself or remove the widget.
     template <class Callback, class... Args>
-    void raise(const Callback& callback, Args... args) {
+    void raise(const SharedCallback<Callback>& callback, Args... args) {
         if (!callback) return;
         RefPtr<Widget> self(this);
-        Callback running = callback;
-        running(this, args...);
+        SharedCallback<Callback> running = callback;
+        (*running)(this, args...);
     }
 
     bool _enabled = true;
@@ -203,8 +215,8 @@ protected:
     Vec2 _touchMovePosition;
     Vec2 _touchEndPosition;
 
-    TouchCallback _touchCallback;
-    ClickCallback _clickCallback;
+    SharedCallback<TouchCallback> _touchCallback;
+    SharedCallback<ClickCallback> _clickCallback;
     RefPtr<EventListenerTouchOneByOne> _touchListener;
     std::vector<Node*> _rendererNodes;  // children, owned as children
 };

@@ -134,6 +134,56 @@ TEST(TouchDispatch, ListenersOfPausedRemovedOrHiddenFromTheSceneAreSkipped) {
     EXPECT_EQ(TouchLog::dispatcher()->getActiveTouchCount(), 0u);
 }
 
+// A listener's paused state is read when its turn comes: the handler above resumes the paused
+// node below and removes its own node, and the resumed listener hears that same touch.
+TEST(TouchDispatch, ListenerResumedEarlierInTheDispatchHearsTheSameTouch) {
+    testing_support::TestEngine engine;
+    TouchLog log;
+    Node* below = addNode(engine.scene(), 0);
+    Node* above = addNode(engine.scene(), 1);
+    log.onNode(below, "below", true);
+    auto* closer = log.listener("closer", true);
+    closer->onTouchBegan = [&](Touch*, Event*) {
+        log.lines.push_back("closer began");
+        below->resume();
+        above->removeFromParent();
+        return true;
+    };
+    TouchLog::dispatcher()->addEventListenerWithSceneGraphPriority(closer, above);
+    below->pause();
+
+    engine.tap(Vec2(50, 50));
+    EXPECT_EQ(log.lines, (Lines{"closer began", "below began", "below ended"}));
+}
+
+// A handler may dispatch again (a custom event, another finger) in the middle of a touch: the
+// outer dispatch goes on through its own listeners.
+TEST(TouchDispatch, HandlerThatDispatchesAgainMidTouch) {
+    testing_support::TestEngine engine;
+    TouchLog log;
+    Node* back = addNode(engine.scene(), 0);
+    Node* middle = addNode(engine.scene(), 1);
+    Node* top = addNode(engine.scene(), 2);
+    log.onNode(back, "back", true);
+    log.onNode(middle, "middle", false);
+    auto* poster = log.listener("top", true);
+    poster->onTouchBegan = [&](Touch* touch, Event*) {
+        if (touch->getId() != 0) return false;
+        log.lines.push_back("top began");
+        TouchLog::dispatcher()->dispatchCustomEvent("posted");
+        TouchLog::dispatcher()->handleTouchBegan(1, Vec2(60, 60), Vec2(60, 660));
+        TouchLog::dispatcher()->handleTouchEnded(1, Vec2(60, 60), Vec2(60, 660));
+        return true;
+    };
+    TouchLog::dispatcher()->addEventListenerWithSceneGraphPriority(poster, top);
+    TouchLog::dispatcher()->addCustomEventListener("posted", [&](EventCustom*) { log.lines.push_back("posted"); });
+
+    engine.tap(Vec2(50, 50));
+    EXPECT_EQ(log.lines, (Lines{"top began", "posted", "middle began", "back began", "back ended", "middle began",
+                                "back began", "top ended", "back ended"}));
+    EXPECT_EQ(TouchLog::dispatcher()->getActiveTouchCount(), 0u);
+}
+
 TEST(TouchDispatch, ClaimerRemovedMidTouchHearsNothingMore) {
     testing_support::TestEngine engine;
     TouchLog log;

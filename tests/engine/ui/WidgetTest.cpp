@@ -81,7 +81,7 @@ TEST(Widget, HitTestThroughMirroredAndRotatedParentIsExact) {
     }
 }
 
-TEST(Widget, IsNotHitWhenHiddenDisabledOrPausedAnywhereAbove) {
+TEST(Widget, IsNotHitWhenHiddenDisabledPausedItselfOrOffTheStage) {
     struct Case {
         const char* name;
         std::function<void(Widget* widget, Node* ancestor)> apply;
@@ -93,7 +93,6 @@ TEST(Widget, IsNotHitWhenHiddenDisabledOrPausedAnywhereAbove) {
         {"disabled but drawn bright", [](Widget* w, Node*) { w->setEnabled(false), w->setBright(true); }},
         {"touch disabled", [](Widget* w, Node*) { w->setTouchEnabled(false); }},
         {"paused", [](Widget* w, Node*) { w->pause(); }},
-        {"ancestor paused", [](Widget*, Node* a) { a->pause(); }},
         {"off the stage", [](Widget*, Node* a) { a->removeFromParent(); }},
         {"scaled to nothing", [](Widget* w, Node*) { w->setScaleX(0.0f); }},
     };
@@ -114,6 +113,78 @@ TEST(Widget, IsNotHitWhenHiddenDisabledOrPausedAnywhereAbove) {
         EXPECT_EQ(log, "") << c.name;
         EXPECT_FALSE(widget->isHitBy(Vec2(200, 200))) << c.name;
     }
+}
+
+// Pausing a screen pauses every node in it, as the game does; resuming one node resumes only it.
+void pauseTree(Node* node) {
+    node->pause();
+    for (Node* child : node->getChildren()) pauseTree(child);
+}
+
+// An in-stage tutorial pauses the stage, resumes the one HUD button the player is to press and
+// shows a copy of it over the stage that lets touches through: one tap reaches the copy and the
+// real button, and nothing else of the paused stage.
+TEST(Widget, ButtonResumedUnderAPausedStageTakesTheTapThroughItsCopyAbove) {
+    TestEngine engine;
+    std::string realLog, otherLog, copyLog;
+    Node* stage = Node::create();
+    engine.scene()->addChild(stage);
+    Node* hud = Node::create();
+    hud->setPosition(100, 50);
+    stage->addChild(hud);
+    Widget* jump = makeRecordingWidget(hud, Vec2(300, 150), Size(100, 100), realLog);
+    makeRecordingWidget(hud, Vec2(500, 150), Size(100, 100), otherLog);
+
+    pauseTree(stage);
+    jump->resume();
+    Node* tutorial = Node::create();
+    engine.scene()->addChild(tutorial, 10);
+    Widget* copy = jump->clone();
+    ASSERT_NE(copy, nullptr);
+    copy->setPosition(tutorial->convertToNodeSpace(jump->convertToWorldSpace(Vec2(50, 50))));
+    copy->setSwallowTouches(false);
+    copy->setTouchEnabled(true);
+    copy->addClickEventListener([&copyLog](Ref*) { copyLog += 'K'; });
+    tutorial->addChild(copy);
+
+    engine.tap(Vec2(400, 200));  // on the copy and the real button
+    EXPECT_EQ(copyLog, "K");
+    EXPECT_EQ(realLog, "BEK");
+    engine.tap(Vec2(600, 200));  // a button the tutorial left paused
+    EXPECT_EQ(otherLog, "");
+    EXPECT_EQ(realLog, "BEK");
+}
+
+// The tutorial's closing touch: the copy's handler resumes the real button and removes the
+// tutorial while the touch is being dispatched, and the real button takes that same touch.
+TEST(Widget, ButtonResumedByTheCopyAboveDuringTheTouchTakesThatTouch) {
+    TestEngine engine;
+    std::string realLog;
+    Node* stage = Node::create();
+    engine.scene()->addChild(stage);
+    Widget* jump = makeRecordingWidget(stage, Vec2(300, 150), Size(100, 100), realLog);
+    pauseTree(stage);
+
+    Node* tutorial = Node::create();
+    engine.scene()->addChild(tutorial, 10);
+    Widget* copy = jump->clone();
+    ASSERT_NE(copy, nullptr);
+    copy->setPosition(jump->getPosition());
+    copy->setSwallowTouches(false);
+    copy->setTouchEnabled(true);
+    int closed = 0;
+    copy->addTouchEventListener([&](Ref*, Widget::TouchEventType type) {
+        if (type != Widget::TouchEventType::BEGAN) return;
+        ++closed;
+        jump->resume();
+        tutorial->removeFromParent();
+    });
+    tutorial->addChild(copy);
+
+    engine.tap(Vec2(300, 150));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(realLog, "BEK");
+    EXPECT_EQ(engine.scene()->getChildrenCount(), 1u);
 }
 
 TEST(Widget, TouchSequencesRaiseTheirEvents) {
