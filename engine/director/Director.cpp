@@ -1,6 +1,7 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -16,27 +17,55 @@ namespace engine {
 
 std::atomic<Director*> Director::s_instance{nullptr};
 
+namespace {
+// Held while a function is handed to the director's queue and while the director is unpublished,
+// so no hand-off is under way when the teardown starts.
+std::mutex& handOffMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+// The director this thread is tearing down: code that the teardown runs (a scene's exit, a node's
+// destructor) still reaches it.
+thread_local Director* tearingDown = nullptr;
+}  // namespace
+
 Director* Director::getInstance() {
     Director* director = s_instance.load(std::memory_order_acquire);
-    if (!director) {
-        engine_thread::isEngineThread();  // the first user becomes the engine thread
-        director = new Director();
-        s_instance.store(director, std::memory_order_release);
-    }
+    if (director) return director;
+    if (tearingDown) return tearingDown;
+    engine_thread::isEngineThread();  // the first user becomes the engine thread
+    director = new Director();
+    s_instance.store(director, std::memory_order_release);
     return director;
 }
 
-Director* Director::getInstanceIfAlive() { return s_instance.load(std::memory_order_acquire); }
+Director* Director::getInstanceIfAlive() {
+    Director* director = s_instance.load(std::memory_order_acquire);
+    return director ? director : tearingDown;
+}
 
 void Director::reset() {
-    Director* director = s_instance.load(std::memory_order_acquire);
+    Director* director = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(handOffMutex());
+        director = s_instance.exchange(nullptr, std::memory_order_acq_rel);
+    }
     if (!director) return;
+    tearingDown = director;
     delete director;
-    s_instance.store(nullptr, std::memory_order_release);
+    tearingDown = nullptr;
 }
 
 void Director::runOnEngineThread(std::function<void()> function) {
-    getInstance()->getScheduler()->runOnEngineThread(std::move(function));
+    {
+        std::lock_guard<std::mutex> lock(handOffMutex());
+        if (Director* director = s_instance.load(std::memory_order_acquire)) {
+            director->getScheduler()->runOnEngineThread(std::move(function));
+            return;
+        }
+    }
+    // Dropped outside the lock: what it holds may hand off more as it goes.
+    function = nullptr;
 }
 
 Director::Director()

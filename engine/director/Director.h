@@ -31,12 +31,17 @@ public:
     static constexpr float kMaxFrameDelta = 0.25f;
 
     static Director* getInstance();
-    // Null when no director exists (during teardown).
+    // Null when no director exists. While one is being torn down, only the thread tearing it down
+    // (whose nodes and components still leave through it) finds it; other threads find none.
     static Director* getInstanceIfAlive();
     // Tears everything down: the running scene, every timer, action, listener and cached
-    // texture, then the release pool. The next getInstance starts fresh.
+    // texture, then the release pool. The next getInstance starts fresh. Other threads stop
+    // finding the director before any of it goes.
     static void reset();
-    // Any thread: queues the function for the engine thread's next frame.
+    // Any thread: queues the function for the engine thread's next frame. Without a director (none
+    // made yet, or one being torn down) the function is dropped: reports from the SDK and Java
+    // threads that arrive while the game ends have nothing left to run on, and must never make a
+    // director of their own.
     static void runOnEngineThread(std::function<void()> function);
 
     Director(const Director&) = delete;
