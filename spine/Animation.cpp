@@ -191,7 +191,8 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha) cons
     const int index = keyAt(_keys, time);
     if (!slot || index < 0 || alpha <= 0.0f) return;
     const auto& name = _keys[static_cast<std::size_t>(index)].attachmentName;
-    slot->setAttachmentName(name ? *name : std::string());
+    static const std::string kNothing;
+    slot->setAttachmentName(name ? *name : kNothing);  // both sides by reference: the name is not copied
 }
 
 float AttachmentTimeline::getDuration() const {

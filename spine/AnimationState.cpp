@@ -21,6 +21,8 @@ constexpr int kMaxCyclesPerUpdate = 1000;
 
 constexpr double kTolerance = TrackEntry::kTimeTolerance;
 
+constexpr std::size_t kReservedNotifications = 16;
+
 }  // namespace
 
 // ---- TrackEntry
@@ -44,7 +46,11 @@ float TrackEntry::getAnimationTime() const {
 
 // ---- AnimationState
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {}
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
+    // Room for the reports of a busy frame (events, completions and ends on several tracks), so
+    // that the rare frame where many coincide does not grow the list in the middle of play.
+    _notifications.reserve(kReservedNotifications);
+}
 
 // Entries go without reporting anything: the skeleton they belonged to is going away.
 AnimationState::~AnimationState() = default;
