@@ -82,7 +82,7 @@ private:
             auto plists = entry.find("plists");
             if (plists == entry.end()) continue;
             for (const engine::Value& plist : plists->second.asValueVector())
-                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist.asString());
+                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist.asString() + ".plist");
         }
     }
 

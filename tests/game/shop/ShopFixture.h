@@ -32,7 +32,6 @@ using screen_tests::TestScreen;
 class ShopTest : public screen_tests::ContentPackTest {
 protected:
     ShopTest() {
-        addMissingFrames();
         FireUtils::init();
         Analytics::init();
         startManagers();
@@ -188,42 +187,11 @@ protected:
 
     std::map<std::string, std::vector<engine::Value>> posted;
 
-private:
-    // Placeholder frames for the names the shop screens look up that the pack's sheets lack.
-    void addMissingFrames() {
-        struct Frame {
-            const char* name;
-            float width;
-            float height;
-        };
-        static const Frame frames[] = {
-            {"btn_tab_shop", 121, 71},
-            {"btn_tab_shop_active", 121, 71},
-            {"red_dot_noti", 28, 28},
-            {"bg_black", 32, 32},
-            {"ic_next", 48, 64},
-            {"ic_gold", 56, 56},
-            {"ic_diamond", 56, 56},
-            {"ic_immortal", 80, 80},
-            {"ic_checkpoint", 80, 80},
-            {"ic_time_stop", 80, 80},
-            {"ic_booster_quickly", 80, 80},
-            {"ic_boom_shop", 80, 80},
-            {"shuriken_1", 96, 96},
-            {"remove_ads", 120, 120},
-            {"starter_pack", 120, 120},
-            {"pack_gold_1000", 120, 120},
-            {"pack_immortal_5", 120, 120},
-            {"pack_checkpoint_5", 120, 120},
-        };
+    // A frame of that name and size, for packs the sample sheets do not picture.
+    void addFrame(const std::string& name, float width, float height) {
         engine.writePng("images/test_frames.png", 128, 128);
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        for (const Frame& frame : frames) {
-            if (cache.hasSpriteFrame(frame.name)) continue;
-            cache.addSpriteFrame(engine::SpriteFrame::create("images/test_frames.png",
-                                                             engine::Rect(0, 0, frame.width, frame.height)),
-                                 frame.name);
-        }
+        engine::SpriteFrameCache::getInstance().addSpriteFrame(
+            engine::SpriteFrame::create("images/test_frames.png", engine::Rect(0, 0, width, height)), name);
     }
 };
 

@@ -187,11 +187,7 @@ TEST_F(ShopLayerTest, LeavingOnTheWeaponTabCountsItAsSeen) {
 }
 
 TEST_F(ShopLayerTest, ACardShowsItsPictureTitleAmountAndCount) {
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
-    for (const char* name : {"duo", "gold_and_gems", "gems_only"}) {
-        frames.addSpriteFrame(
-            engine::SpriteFrame::create("images/test_frames.png", engine::Rect(0, 0, 40, 40)), name);
-    }
+    addFrame("duo", 40, 40);
     useShopCatalogue({
         R"({"name": "remove_ads", "title": "pack_remove_ads", "remove_ads": -1, "consumable": false,
             "special_title": "best_value", "price": {"type": 1, "value": 250}},

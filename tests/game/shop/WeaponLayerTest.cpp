@@ -15,7 +15,7 @@ class WeaponLayerTest : public shop_tests::ShopTest {
 protected:
     static ShurikenInfo weapon() {
         ShurikenInfo info;
-        info.image = "shuriken_1";
+        info.image = "skin_shuriken_1";
         info.name = "Test star";
         info.special = "special_crit";
         info.damage = 25;
@@ -61,7 +61,7 @@ TEST_F(WeaponLayerTest, TheOfferShowsTheWeapon) {
     bool pictured = false;
     for (engine::Node* child : offer->getParentNode()->getChildren()) {
         auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        if (!sprite || sprite->getResourceName() != "shuriken_1") continue;
+        if (!sprite || sprite->getResourceName() != "skin_shuriken_1") continue;
         pictured = true;
         EXPECT_EQ(sprite->getPosition(), engine::Vec2(404.0f, -402.0f));
         EXPECT_EQ(sprite->getScale(), 0.8f);
