@@ -25,7 +25,8 @@ TEST_F(Gallery, GameShop) {
 }
 
 TEST_F(Gallery, WeaponAds) {
-    showOverMainMenu(WeaponLayer::create(SkinManager::getInstance()->getSkinShurikenByName("skin_shuriken_3"), {}));
+    showOverMainMenu(
+        WeaponLayer::create(SkinManager::getInstance()->getSkinShurikenByName("skin_shuriken_3"), {}));
     capture("WeaponAds");
 }
 

@@ -28,12 +28,14 @@ constexpr const char* kItemTab = R"(
     {"name": "ic_boom_2", "count": 2, "price": {"type": 1, "value": 4}})";
 constexpr const char* kSkinTab = R"(
     {"name": "event_skin", "skin_type": 1, "message": "msg_weapon_event_only", "price": {"type": 0, "value": 10}})";
+constexpr const char* kGemTab = R"(
+    {"name": "gems_for_gold", "gem": 50, "price": {"type": 0, "value": 1000}})";
 constexpr const char* kGoldTab = R"(
     {"name": "gold_for_gems", "gold": 500, "price": {"type": 0, "value": 50}})";
 
 class ShopPurchaseTest : public shop_tests::ShopTest {
 protected:
-    ShopPurchaseTest() { useShopCatalogue({kPackTab, kItemTab, "", "", kSkinTab, "", kGoldTab}); }
+    ShopPurchaseTest() { useShopCatalogue({kPackTab, kItemTab, "", "", kSkinTab, kGemTab, kGoldTab}); }
 
     struct Wallet {
         int gold, gems, immortals, checkpoints, bombs;
@@ -76,6 +78,9 @@ TEST_F(ShopPurchaseTest, WhatAClickSpendsGrantsAndSays) {
         {"gem_priced", ShopTab::PACK, true, 0, 250, {0, 250, 0, 0, 0}, "not_enough_gem", 0},
         {"gold_for_gems", ShopTab::GOLD, true, 1000, 49, {1000, 49, 0, 0, 0}, "not_enough_gem", 0},
         {"gold_for_gems", ShopTab::GOLD, true, 0, 50, {500, 0, 0, 0, 0}, "purchased_success", 1},
+        // Gems are bought by their price type, and given.
+        {"gems_for_gold", ShopTab::GEM, true, 1000, 0, {0, 50, 0, 0, 0}, "purchased_success", 1},
+        {"gems_for_gold", ShopTab::GEM, false, 1000, 0, {0, 0, 0, 0, 0}, "purchased_success", 1, {50}},
         {"immortal_checkpoint_2", ShopTab::PACK, true, 10, 0, {0, 0, 2, 2, 0}, "purchased_success", 1},
         {"immortal_checkpoint_0", ShopTab::PACK, true, 10, 0, {0, 0, 0, 0, 0}, "purchased_success", 1},
         {"ic_boom_2", ShopTab::ITEM, true, 0, 4, {0, 0, 0, 0, 2}, "purchased_success", 1},
