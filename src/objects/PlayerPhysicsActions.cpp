@@ -213,8 +213,9 @@ void PlayerPhysics::invisible() {
     if (currentState() == State::UseTimeStop) return;
     invisibleActive = true;
     _invisibleEffectStarted = false;
-    if (state) state->setState(State::Hide);
+    // Before the state: a hide that cannot play ends at once and gives the control back.
     controlEnabled = false;
+    if (state) state->setState(State::Hide);
     if (sound) sound->playSoundEffect("invisible", false);
 }
 
@@ -257,8 +258,8 @@ void PlayerPhysics::updateSkillInvisible(float dt) {
 
 void PlayerPhysics::useTimeStop() {
     post("disable_button_timestop", engine::Value(true));
-    if (state) state->setState(State::UseTimeStop);
     controlEnabled = false;
+    if (state) state->setState(State::UseTimeStop);
     if (sound) sound->playSoundEffect("time_stop", false);
 }
 
