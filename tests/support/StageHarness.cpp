@@ -26,6 +26,7 @@
 #include "src/progression/SkinManager.h"
 #include "src/progression/StageManager.h"
 #include "src/scene/TutorialManager.h"
+#include "src/services/Admob.h"
 #include "src/world/BaseComponent.h"
 #include "src/world/ConfigComponent.h"
 #include "src/world/EnemyManager.h"
@@ -238,7 +239,10 @@ void StageHarness::resetServices() {
     SkillManager::destroyInstance();
     SkinManager::getInstance()->init();
     SkillManager::getInstance()->init();
+    // As the launch does: the equipped mask's bonuses make the current skill values.
+    SkillManager::getInstance()->refreshSkillWhenEquipMask();
     Commons::setTimeDelayEnemy(0.0f);
+    corvane::admob::resetForTesting();
     loadStageSheets();
 }
 
@@ -359,7 +363,7 @@ void StageHarness::newTileMapObject(const ValueMap& properties, int zOrder) {
         spawnPoint = ConfigComponent::pointFromValue(Value(properties));
         revivePoint = spawnPoint;
         _hero = engine::Node::create();
-        _mapNode->addChild(_hero.get(), kHeroZOrder);
+        _mapNode->addChild(_hero, kHeroZOrder);
         return;
     } else if (type == kTutorialType) {
         auto tutorial = properties.find("tutorial");
@@ -374,7 +378,7 @@ void StageHarness::newTileMapObject(const ValueMap& properties, int zOrder) {
 
 void StageHarness::initPlayer() {
     if (!_hero) return;
-    engine::Node* hero = _hero.get();
+    engine::Node* hero = _hero;
     if (auto* config = attachComponent<PlayerConfig>(hero, ConfigComponent::kName)) config->initComponent();
     attachComponent<PlayerPhysics>(hero, PhysicsComponent::kName);
     attachComponent<PlayerControl>(hero, PlayerControl::kName);
@@ -393,12 +397,13 @@ void StageHarness::onFrame(float dt) {
 }
 
 void StageHarness::followHero() {
-    if (!cameraFollows || !_hero || !_stage || !_hero->getParent()) return;
+    engine::Node* hero = this->hero();
+    if (!cameraFollows || !hero || !_stage) return;
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     // The hero stands 15 % of the window behind the centre, looking ahead.
-    const float lookAhead = window.width / 100.0f * 15.0f * (_hero->getScaleX() < 0.0f ? -1.0f : 1.0f);
+    const float lookAhead = window.width / 100.0f * 15.0f * (hero->getScaleX() < 0.0f ? -1.0f : 1.0f);
     const engine::Vec2 follow(window.width / 2.0f - lookAhead, window.height / 2.0f);
-    const engine::Vec2 heroInWorld = _hero->getParent()->convertToWorldSpace(_hero->getPosition());
+    const engine::Vec2 heroInWorld = _mapNode->convertToWorldSpace(hero->getPosition());
     engine::Vec2 destination = follow - heroInWorld + _stage->getPosition();
     destination.x = std::max(std::min(destination.x, 0.0f), window.width - _mapSize.width);
     destination.y = std::max(std::min(destination.y, 0.0f), window.height - _mapSize.height);
@@ -463,6 +468,12 @@ void StageHarness::clearRecord() {
 }
 
 // ---- reaching in
+
+engine::Node* StageHarness::hero() const {
+    if (!_hero || !_mapNode) return nullptr;
+    const auto& children = _mapNode->getChildren();
+    return std::find(children.begin(), children.end(), _hero) != children.end() ? _hero : nullptr;
+}
 
 PlayerPhysics* StageHarness::heroPhysics() const { return heroComponent<PlayerPhysics>(PhysicsComponent::kName); }
 

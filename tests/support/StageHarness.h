@@ -106,11 +106,13 @@ public:
     int frame() const { return _frame; }
 
     // ---- reaching in
-    engine::Node* hero() const { return _hero.get(); }
+    // The hero node while it is on the map (a hero taken off the map is gone: nothing holds it).
+    engine::Node* hero() const;
     PlayerPhysics* heroPhysics() const;
     template <class T>
     T* heroComponent(const std::string& name) const {
-        return _hero ? _hero->getComponent<T>(name) : nullptr;
+        engine::Node* node = hero();
+        return node ? node->getComponent<T>(name) : nullptr;
     }
     engine::Node* mapNode() const { return _mapNode.get(); }
     // The map object of that map id, or null.
@@ -149,7 +151,7 @@ private:
     std::unique_ptr<GamePhysicsWorld> _world;
     engine::RefPtr<StageNode> _stage;
     engine::RefPtr<engine::Node> _mapNode;
-    engine::RefPtr<engine::Node> _hero;
+    engine::Node* _hero = nullptr;  // not held, as the stage scene does not hold it
     engine::RefPtr<TiledMapInfo> _map;
     engine::Size _mapSize;
     std::vector<Event> _events;
