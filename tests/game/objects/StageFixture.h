@@ -7,6 +7,7 @@
 
 #include "src/enemies/EnemyAI.h"
 #include "src/enemies/EnemyState.h"
+#include "src/objects/PlayerBulletPhysics.h"
 #include "src/objects/PlayerPhysics.h"
 #include "src/objects/PlayerState.h"
 #include "src/world/EnemyManager.h"
@@ -50,6 +51,27 @@ protected:
     }
 
     bool load(const MapBuilder& map) { return stage.loadMapXml(map.xml()); }
+    // A floor 64 px high across the whole map, the hero standing on it at x.
+    static MapBuilder floorMap(float heroX = 300.0f, int widthInTiles = 80) {
+        MapBuilder map(widthInTiles, 25);
+        map.ground(1, 0, 0, 32.0f * static_cast<float>(widthInTiles), 64).spawn(heroX, 64);
+        return map;
+    }
+    // Loads the map and lets the hero settle on its floor.
+    void loadAndSettle(const MapBuilder& map) {
+        ASSERT_TRUE(load(map));
+        ASSERT_NE(hero(), nullptr);
+        stage.advance(0.3f);
+    }
+    // Puts the hero's body at a point in the air, falling at vy, facing one way; the node goes
+    // where the hero's frame would put it while running (12.5 px behind the body).
+    void placeInAir(const engine::Vec2& feet, float vy, bool facingRight) {
+        hero()->setFaceDirection(facingRight);
+        hero()->setBodyTransform(feet, 0.0f);
+        stage.hero()->setPosition(feet + engine::Vec2(facingRight ? -12.5f : 12.5f, 0.0f));
+        hero()->setVelocity(engine::Vec2(0, vy));
+        hero()->groundContacts.clear();
+    }
     PlayerPhysics* hero() const { return stage.heroPhysics(); }
     PlayerState* heroState() const { return stage.heroComponent<PlayerState>(StateComponent::kName); }
     int state() const { return heroState() ? heroState()->getState() : State::None; }
@@ -61,6 +83,24 @@ protected:
     static MapBuilder& addEnemy(MapBuilder& map, int id, float x, float y) {
         return map.object(kRecordingEnemyType, id, x - 20.0f, y, 40.0f, 80.0f,
                           {{"body_box", R"({"width": 40, "height": 80})"}});
+    }
+
+    // Holds an enemy still at a point (feet), out of reach of gravity and of the grounds.
+    static void pin(RecordingEnemy* enemy, const engine::Vec2& feet) {
+        ASSERT_NE(enemy, nullptr);
+        enemy->setBodyType(b2_kinematicBody);
+        enemy->setBodyTransform(feet, 0.0f);
+        enemy->setVelocity(engine::Vec2::ZERO);
+        enemy->updateNodeTransform(engine::Vec2::ZERO);
+    }
+    // The thrown weapons flying on the map.
+    std::vector<engine::Node*> thrownWeapons() const {
+        std::vector<engine::Node*> weapons;
+        for (engine::Node* child : stage.mapNode()->getChildren()) {
+            auto* weapon = child->getComponent<PlayerBulletPhysics>(PhysicsComponent::kName);
+            if (weapon && child->isVisible()) weapons.push_back(child);
+        }
+        return weapons;
     }
 
     testing_support::TestEngine engine;
