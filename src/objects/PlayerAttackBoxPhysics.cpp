@@ -11,13 +11,8 @@ PlayerAttackBoxPhysics::PlayerAttackBoxPhysics() {
 
 void PlayerAttackBoxPhysics::lazyInit() {
     PhysicsComponent::lazyInit();
-    changeWhenUnlocked([this] {
-        if (!_body) return;
-        setBodyType(b2_dynamicBody);
-        setGravityScale(0.0f);
-        _body->SetBullet(true);
-        updatePhysicsTransform(engine::Vec2::ZERO);
-    });
+    // No shape until a swing gives it one.
+    changeWhenUnlocked([this] { setUpThrownBody(*this, 0.0f, {}, engine::Vec2::ZERO); });
 }
 
 void PlayerAttackBoxPhysics::onUpdate(float) {}

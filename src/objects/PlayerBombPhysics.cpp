@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "enemies/EnemyAI.h"
+#include "objects/PlayerBulletPhysics.h"
 #include "world/PhysicsCategory.h"
 
 PlayerBombPhysics::PlayerBombPhysics() {
@@ -18,19 +19,7 @@ PlayerBombPhysics::PlayerBombPhysics() {
 
 void PlayerBombPhysics::lazyInit() {
     PhysicsComponent::lazyInit();
-    changeWhenUnlocked([this] {
-        if (!_body) return;
-        setBodyType(b2_dynamicBody);
-        setGravityScale(0.0f);
-        _body->SetBullet(true);
-        if (_radius > 0.0f) {
-            addCircleShape(_radius);
-        } else if (!_polygon.empty()) {
-            addPolygonShape(_polygon);
-        }
-        updatePhysicsTransform(engine::Vec2::ZERO);
-        setVelocity(_velocity);
-    });
+    changeWhenUnlocked([this] { setUpThrownBody(*this, _radius, _polygon, _velocity); });
     initImage();
 }
 
@@ -133,9 +122,7 @@ void PlayerBombPhysics::setImage(const std::string& name, float scale) {
 }
 
 void PlayerBombPhysics::setPolygon(const std::vector<engine::Vec2>& points, int direction) {
-    _polygon = points;
-    if (direction >= 0) return;
-    for (engine::Vec2& point : _polygon) point.x *= static_cast<float>(direction);
+    _polygon = outlineFacing(points, direction);
 }
 
 void PlayerBombPhysics::setHitInfo(const HitInfo& hit) { _hitInfo = hit; }

@@ -15,6 +15,30 @@ constexpr std::uint16_t kBulletMask = 0x010E;  // enemy, ground, object and a bi
 constexpr std::uint16_t kSolidObjectMask = 0x0011;  // wood boxes, trap bodies, levers, shields
 }  // namespace
 
+void setUpThrownBody(PhysicsComponent& thrown, float radius, const std::vector<engine::Vec2>& outline,
+                     const engine::Vec2& velocity) {
+    b2Body* body = thrown.getBody();
+    if (!body) return;
+    thrown.setBodyType(b2_dynamicBody);
+    thrown.setGravityScale(0.0f);
+    body->SetBullet(true);
+    if (radius > 0.0f) {
+        thrown.addCircleShape(radius);
+    } else if (!outline.empty()) {
+        thrown.addPolygonShape(outline);
+    }
+    thrown.updatePhysicsTransform(engine::Vec2::ZERO);
+    thrown.setVelocity(velocity);
+}
+
+std::vector<engine::Vec2> outlineFacing(const std::vector<engine::Vec2>& points, int direction) {
+    std::vector<engine::Vec2> outline = points;
+    if (direction < 0) {
+        for (engine::Vec2& point : outline) point.x *= static_cast<float>(direction);
+    }
+    return outline;
+}
+
 PlayerBulletPhysics::PlayerBulletPhysics() {
     _categoryBits = PhysicsCategory::PlayerAttack;
     _maskBits = kBulletMask;
@@ -23,22 +47,8 @@ PlayerBulletPhysics::PlayerBulletPhysics() {
 
 void PlayerBulletPhysics::lazyInit() {
     PhysicsComponent::lazyInit();
-    changeWhenUnlocked([this] { setUpFlyingBody(); });
+    changeWhenUnlocked([this] { setUpThrownBody(*this, _radius, _polygon, _velocity); });
     initImage();
-}
-
-void PlayerBulletPhysics::setUpFlyingBody() {
-    if (!_body) return;
-    setBodyType(b2_dynamicBody);
-    setGravityScale(0.0f);
-    _body->SetBullet(true);
-    if (_radius > 0.0f) {
-        addCircleShape(_radius);
-    } else if (!_polygon.empty()) {
-        addPolygonShape(_polygon);
-    }
-    updatePhysicsTransform(engine::Vec2::ZERO);
-    setVelocity(_velocity);
 }
 
 void PlayerBulletPhysics::initImage() {
@@ -120,9 +130,7 @@ void PlayerBulletPhysics::setImage(const std::string& name, float scale) {
 void PlayerBulletPhysics::setStrokeWidth(float width) { _strokeWidth = width; }
 
 void PlayerBulletPhysics::setPolygon(const std::vector<engine::Vec2>& points, int direction) {
-    _polygon = points;
-    if (direction >= 0) return;
-    for (engine::Vec2& point : _polygon) point.x *= static_cast<float>(direction);
+    _polygon = outlineFacing(points, direction);
 }
 
 void PlayerBulletPhysics::setHitInfo(const HitInfo& hit) { _hitInfo = hit; }

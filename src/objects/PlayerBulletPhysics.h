@@ -7,6 +7,14 @@
 #include "world/HitInfo.h"
 #include "world/PhysicsComponent.h"
 
+// The body of what the hero throws: dynamic, weightless, with continuous collision, a circle of the
+// radius when it is above 0, else the outline when it has points (else no shape), placed on its
+// node and given its velocity (px/s).
+void setUpThrownBody(PhysicsComponent& thrown, float radius, const std::vector<engine::Vec2>& outline,
+                     const engine::Vec2& velocity);
+// The outline for a throw in a direction: mirrored (each x times the direction) when it is negative.
+std::vector<engine::Vec2> outlineFacing(const std::vector<engine::Vec2>& points, int direction);
+
 // The hero's thrown weapon (shuriken, kunai and the other weapon skins): a sensor body flying in a
 // straight line without gravity, drawing the weapon's picture with a light trail. It hits the
 // first enemy it touches with its hit record, stops on grounds and objects, and disappears on its
@@ -48,8 +56,6 @@ public:
 
 protected:
     void onUpdate(float dt) override;
-    // Dynamic, weightless, continuous collision, with the weapon's shape and velocity.
-    void setUpFlyingBody();
     // Hidden at once, node and trail gone at the next action step.
     void vanish();
 
