@@ -34,7 +34,8 @@ public:
                                    const CompleteListener& onComplete, float timeScale, float mix);
     // Places every skeleton (relative to the owner).
     virtual void setPosition(const engine::Vec2& position);
-    // Plays on the hand track; it loops only while the body animation loops.
+    // Plays on the hand track; it loops only while the body animation loops. The track is cleared
+    // first: a refused name (false) leaves the hand track empty, so no end of it will ever come.
     virtual bool setHandAnimation(const std::string& name, bool loop, const EventListener& onEvent = {},
                                   const CompleteListener& onComplete = {});
     virtual void clearHandTrack();
