@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -58,7 +59,7 @@ GamePhysicsWorld::~GamePhysicsWorld() {
     if (_defaultWorld == this) _defaultWorld = nullptr;
     auto& worlds = liveWorlds();
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
-    if (_onWorldGone) std::exchange(_onWorldGone, nullptr)();
+    if (_onWorldChanged) std::exchange(_onWorldChanged, nullptr)(nullptr);
 
     // 1. Every component lets go of the world and its body (the bodies go with the world).
     detachComponents();
@@ -77,16 +78,29 @@ GamePhysicsWorld::~GamePhysicsWorld() {
 }
 
 void GamePhysicsWorld::initPhysics() {
-    if (_world) {
+    // Deleting the Box2D world from inside its own step or callbacks would pull it from under
+    // Box2D: the replacement waits for the end of the slice.
+    if (isLocked()) {
+        addAction([this] { initPhysics(); });
+        return;
+    }
+    const bool replacing = _world != nullptr;
+    if (replacing) {
         detachComponents();
         _bodiesToDestroy.clear();
         _world->SetContactListener(nullptr);
+        _world->SetDebugDraw(nullptr);
         _world.reset();
     }
     _world = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
     _world->SetAllowSleeping(false);
     _world->SetContinuousPhysics(true);
     _world->SetContactListener(this);
+    // The overlay that drew the old world draws the new one.
+    if (replacing && _onWorldChanged) {
+        WorldObserver observer = _onWorldChanged;
+        observer(_world.get());
+    }
 }
 
 bool GamePhysicsWorld::isLocked() const { return _blocked || _busyDepth > 0 || (_world && _world->IsLocked()); }
@@ -284,7 +298,16 @@ void GamePhysicsWorld::registerComponent(PhysicsComponent* component) {
 void GamePhysicsWorld::unregisterComponent(PhysicsComponent* component) { _components.erase(component); }
 
 void GamePhysicsWorld::detachComponents() {
-    std::unordered_set<PhysicsComponent*> components = std::move(_components);
-    _components.clear();
-    for (PhysicsComponent* component : components) component->detachFromWorld();
+    // One at a time: what a component does when told may destroy others, which then leave the
+    // set themselves.
+    while (!_components.empty()) {
+        PhysicsComponent* component = *_components.begin();
+        _components.erase(_components.begin());
+        component->worldGone(this);
+    }
+}
+
+void GamePhysicsWorld::setDebugDrawObserver(WorldObserver observer) {
+    // One overlay draws a world: the one it replaces stops.
+    if (WorldObserver previous = std::exchange(_onWorldChanged, std::move(observer))) previous(nullptr);
 }

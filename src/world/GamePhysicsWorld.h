@@ -38,7 +38,9 @@ public:
     GamePhysicsWorld(const GamePhysicsWorld&) = delete;
     GamePhysicsWorld& operator=(const GamePhysicsWorld&) = delete;
 
-    // A new Box2D world with the game's settings; components of the old one let go of it first.
+    // A new Box2D world with the game's settings. Components of the old one are told through
+    // setPhysicsWorld(nullptr) and let go of their bodies; the debug overlay moves to the new
+    // world. Asked for while the world is locked, it happens after the current slice.
     void initPhysics();
     // Advances by dt seconds in slices of at most 0.025 s, running the actions after each slice.
     void update(float dt);
@@ -80,9 +82,11 @@ public:
     // is gone.
     void registerComponent(PhysicsComponent* component);
     void unregisterComponent(PhysicsComponent* component);
-    // Called once when this world goes, so a debug overlay drawing it lets go first; an empty
-    // callable removes it.
-    void setDebugDrawObserver(std::function<void()> onWorldGone) { _onWorldGone = std::move(onWorldGone); }
+    // Hears of the Box2D world being replaced (with the new one) or going (with null), so a
+    // debug overlay never draws a deleted world. One observer at a time: the one it replaces is
+    // told null. An empty callable removes it.
+    using WorldObserver = std::function<void(b2World* replacement)>;
+    void setDebugDrawObserver(WorldObserver observer);
 
 private:
     class BusyScope;
@@ -100,7 +104,7 @@ private:
     std::vector<std::function<void()>> _lazyUpdates;
     std::unordered_set<PhysicsComponent*> _components;
     std::unordered_set<b2Body*> _bodiesToDestroy;
-    std::function<void()> _onWorldGone;
+    WorldObserver _onWorldChanged;
 
     static GamePhysicsWorld* _defaultWorld;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "world/GamePhysicsWorld.h"
 
@@ -116,12 +117,18 @@ void PhysicsComponent::destroyBody() {
     clearContactCounts();
 }
 
-void PhysicsComponent::detachFromWorld() {
-    _physicsWorld = nullptr;
+void PhysicsComponent::worldGone(GamePhysicsWorld* world) {
+    // The body goes with the Box2D world: nobody destroys it, and nothing here touches it again.
     _body = nullptr;
     _capsuleFixtures.clear();
     _rayCastObject.clearFixture();
     clearContactCounts();
+    // Told through the virtual setter, so a subclass hears it; the override may drop the last
+    // reference to this component.
+    engine::RefPtr<PhysicsComponent> keepAlive(this);
+    setPhysicsWorld(nullptr);
+    // An override that did not pass it on must still not keep the world.
+    if (_physicsWorld == world) _physicsWorld = nullptr;
 }
 
 void PhysicsComponent::forgetBody(const b2Body* body) {

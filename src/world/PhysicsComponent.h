@@ -132,8 +132,9 @@ protected:
 private:
     friend class GamePhysicsWorld;
     void moveBody(const engine::Vec2& position, float radians);
-    // The world is going away: forget it and the body, which goes with it.
-    void detachFromWorld();
+    // The world, or its Box2D world, is going away: forget the body, which goes with it, and
+    // hear of it through setPhysicsWorld(nullptr).
+    void worldGone(GamePhysicsWorld* world);
     // The world destroyed this body on someone else's request.
     void forgetBody(const b2Body* body);
 };

@@ -28,9 +28,12 @@ bool PhysicsDebugLayer::initWithWorld(b2World* world) {
     addChild(_drawNode);
     SetFlags(b2Draw::e_shapeBit);
     _debugWorld->SetDebugDraw(this);
-    // The world may go first: then it tells us, and we stop drawing it.
+    // The world may be replaced or go first: then it tells us, and we draw the new one or none.
     if (GamePhysicsWorld* owner = GamePhysicsWorld::getOwnerOf(world)) {
-        owner->setDebugDrawObserver([this] { _debugWorld = nullptr; });
+        owner->setDebugDrawObserver([this](b2World* replacement) {
+            _debugWorld = replacement;
+            if (_debugWorld) _debugWorld->SetDebugDraw(this);
+        });
     }
     return true;
 }

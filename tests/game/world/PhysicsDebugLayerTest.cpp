@@ -49,4 +49,34 @@ TEST(PhysicsDebugLayerTest, DrawsEveryShapeWhereItsBodyIsThisFrame) {
     EXPECT_EQ(layer->getDebugWorld(), nullptr);
 }
 
+TEST(PhysicsDebugLayerTest, FollowsAReplacedWorldAndStopsWhenAnotherOverlayTakesOver) {
+    testing_support::TestEngine engine;
+    auto world = std::make_unique<GamePhysicsWorld>();
+    RefPtr<PhysicsDebugLayer> layer(PhysicsDebugLayer::create(world->getWorld()));
+    ASSERT_TRUE(layer);
+    RefPtr<PhysicsProbe> old = makeProbe(Vec2(64, 32), b2_staticBody);
+    old->addBoxShape(32, 32);
+
+    // The stage's world starts again: the overlay draws the new one, never the freed one.
+    world->initPhysics();
+    EXPECT_EQ(layer->getDebugWorld(), world->getWorld());
+    RefPtr<PhysicsProbe> fresh = makeProbe(Vec2(0, 0), b2_staticBody);
+    fresh->addCircleShape(8);
+    layer->draw(nullptr, engine::AffineTransform::IDENTITY);
+    ASSERT_EQ(layer->getDrawNode()->getPrimitives().size(), 1u);
+    EXPECT_NE(layer->getDrawNode()->getPrimitives()[0].kind, Kind::POLYGON);
+
+    // A second overlay takes the world over; the first draws nothing and touches nothing.
+    RefPtr<PhysicsDebugLayer> second(PhysicsDebugLayer::create(world->getWorld()));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(layer->getDebugWorld(), nullptr);
+    layer->draw(nullptr, engine::AffineTransform::IDENTITY);
+    EXPECT_TRUE(layer->getDrawNode()->getPrimitives().empty());
+    layer = nullptr;
+    second->draw(nullptr, engine::AffineTransform::IDENTITY);
+    EXPECT_EQ(second->getDrawNode()->getPrimitives().size(), 1u);
+    world.reset();
+    EXPECT_EQ(second->getDebugWorld(), nullptr);
+}
+
 }  // namespace

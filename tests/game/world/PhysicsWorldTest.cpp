@@ -251,6 +251,69 @@ TEST_F(PhysicsWorldTest, DestroyedWorldLeavesNoComponentPointingAtIt) {
     }
 }
 
+// Hears every world it is given, as a subclass that keeps its own bookkeeping would.
+class WorldListeningProbe : public PhysicsProbe {
+public:
+    ENGINE_CREATE_FUNC(WorldListeningProbe)
+    void setPhysicsWorld(GamePhysicsWorld* world) override {
+        told.push_back(world);
+        PhysicsComponent::setPhysicsWorld(world);
+    }
+    std::vector<GamePhysicsWorld*> told;
+};
+
+// Does not pass the world on to the base.
+class WorldKeepingProbe : public PhysicsProbe {
+public:
+    ENGINE_CREATE_FUNC(WorldKeepingProbe)
+    void setPhysicsWorld(GamePhysicsWorld* world) override {
+        if (world) PhysicsComponent::setPhysicsWorld(world);
+    }
+};
+
+TEST_F(PhysicsWorldTest, ComponentsHearThroughTheirSetterThatTheWorldWasReplacedOrWent) {
+    for (bool destroyWorld : {false, true}) {
+        if (!world) world = std::make_unique<GamePhysicsWorld>();
+        RefPtr<WorldListeningProbe> listening(WorldListeningProbe::create());
+        listening->initComponent();
+        listening->addBoxShape(32, 32);
+        RefPtr<WorldKeepingProbe> keeping(WorldKeepingProbe::create());
+        keeping->initComponent();
+        ASSERT_NE(listening->getBody(), nullptr);
+        ASSERT_EQ(listening->getWorld(), world.get());  // bound in the constructor, not told
+
+        if (destroyWorld) {
+            world.reset();
+        } else {
+            world->initPhysics();
+            EXPECT_EQ(world->getWorld()->GetBodyCount(), 0);
+        }
+        EXPECT_EQ(listening->told, std::vector<GamePhysicsWorld*>{nullptr}) << destroyWorld;
+        for (PhysicsProbe* probe : {static_cast<PhysicsProbe*>(listening.get()), static_cast<PhysicsProbe*>(keeping.get())}) {
+            EXPECT_EQ(probe->getWorld(), nullptr) << destroyWorld;
+            EXPECT_EQ(probe->getBody(), nullptr) << destroyWorld;
+        }
+        listening->destroyBody();  // touches nothing of the old world
+    }
+}
+
+TEST_F(PhysicsWorldTest, AReplacementAskedForInsideAStepWaitsForTheEndOfTheSlice) {
+    RefPtr<PhysicsProbe> a = makeProbe(Vec2(0, 0), b2_dynamicBody);
+    RefPtr<PhysicsProbe> b = makeProbe(Vec2(10, 0), b2_staticBody);
+    a->addBoxShape(32, 32);
+    b->addBoxShape(32, 32);
+    const b2World* before = world->getWorld();
+    bool sameInside = false;
+    a->onBegin = [&](b2Fixture*, b2Contact*) {
+        world->initPhysics();
+        sameInside = world->getWorld() == before && a->getBody() != nullptr;
+    };
+    world->update(0.01f);
+    EXPECT_TRUE(sameInside);
+    EXPECT_EQ(a->getBody(), nullptr);
+    EXPECT_EQ(world->getWorld()->GetBodyCount(), 0);
+}
+
 TEST_F(PhysicsWorldTest, ABodyRebuiltAfterDestructionBeginsItsContactsAfresh) {
     RefPtr<PhysicsProbe> a = makeProbe(Vec2(0, 0), b2_dynamicBody);
     RefPtr<PhysicsProbe> b = makeProbe(Vec2(10, 0), b2_staticBody);
