@@ -1,9 +1,13 @@
 #include "world/TiledMapInfo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "engine/director/Director.h"
 #include "engine/platform/Base64.h"
@@ -14,23 +18,6 @@ using engine::Value;
 using engine::ValueMap;
 
 namespace {
-
-const std::string kNoElement;
-
-// Attribute text; the null value when the attribute is absent.
-const Value& attribute(const ValueMap& attributes, const char* name) {
-    auto it = attributes.find(name);
-    return it == attributes.end() ? Value::Null : it->second;
-}
-
-float attributeFloat(const ValueMap& attributes, const char* name) {
-    const float value = attribute(attributes, name).asFloat();
-    return std::isfinite(value) ? value : 0.0f;
-}
-
-int attributeInt(const ValueMap& attributes, const char* name) { return attribute(attributes, name).asInt(); }
-
-bool hasAttribute(const ValueMap& attributes, const char* name) { return attributes.count(name) != 0; }
 
 // Truncates towards zero, keeping the result inside the int range.
 int truncateToInt(double value) {
@@ -50,17 +37,8 @@ float contentScale() {
     return scale > 0.0f ? scale : 1.0f;
 }
 
-// An unsigned decimal number after optional white space; no digits read 0. Larger numbers wrap
-// as gids do.
-std::uint32_t parseCell(const std::string& token) {
-    std::size_t i = 0;
-    while (i < token.size() && (token[i] == ' ' || token[i] == '\t' || token[i] == '\r' || token[i] == '\n')) ++i;
-    std::uint64_t value = 0;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(token[i] - '0'), 0xFFFFFFFFull);
-    }
-    return static_cast<std::uint32_t>(value);
-}
+// The leading integer of a text as the engine's values read it: clamped, never undefined.
+int leadingInteger(const std::string& text) { return clampToInt(std::strtoll(text.c_str(), nullptr, 10)); }
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
@@ -74,7 +52,54 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return pieces;
 }
 
+const std::string kEmpty;
+
 }  // namespace
+
+// An element's attributes where the parser holds them, read with the engine values' text
+// conversions (leading digits for integers, atof for floats) without building values first.
+// For a repeated name the first occurrence counts.
+class TiledMapInfo::Attributes {
+public:
+    explicit Attributes(const engine::SAXAttributes& list) : _list(list) {}
+
+    const std::string* find(std::string_view name) const {
+        for (const auto& [key, value] : _list) {
+            if (key == name) return &value;
+        }
+        return nullptr;
+    }
+    bool has(std::string_view name) const { return find(name) != nullptr; }
+    const std::string& text(std::string_view name) const {
+        const std::string* value = find(name);
+        return value ? *value : kEmpty;
+    }
+    int asInt(std::string_view name) const {
+        const std::string* value = find(name);
+        return value ? leadingInteger(*value) : 0;
+    }
+    unsigned int asUnsigned(std::string_view name) const {
+        const std::string* value = find(name);
+        return value ? static_cast<unsigned int>(std::strtoll(value->c_str(), nullptr, 10)) : 0u;
+    }
+    // As written, infinite or not a number included.
+    float asNumber(std::string_view name) const {
+        const std::string* value = find(name);
+        return value ? static_cast<float>(std::atof(value->c_str())) : 0.0f;
+    }
+    // 0 for a number the float cannot hold.
+    float asFloat(std::string_view name) const {
+        const float number = asNumber(name);
+        return std::isfinite(number) ? number : 0.0f;
+    }
+    bool asBool(std::string_view name) const {
+        const std::string* value = find(name);
+        return value && !(*value == "0" || *value == "false");
+    }
+
+private:
+    const engine::SAXAttributes& _list;
+};
 
 // ---- creation
 
@@ -120,13 +145,20 @@ void TiledMapInfo::resetParseState() {
 
 bool TiledMapInfo::initWithFile(const std::string& path) {
     resetParseState();
-    return parseXMLFile(path);
+    return finishMap(parseXMLFile(path));
 }
 
 bool TiledMapInfo::initWithXML(const std::string& xml) {
     if (xml.size() > static_cast<std::size_t>(kMaxFileSize)) return false;
     resetParseState();
-    return parseWith([&xml](engine::SAXParser& parser) { return parser.parseString(xml); });
+    return finishMap(parseWith([&xml](engine::SAXParser& parser) { return parser.parseString(xml); }));
+}
+
+bool TiledMapInfo::finishMap(bool parsed) {
+    // The text and the decoded bytes of the last layer are not kept with the map.
+    std::string().swap(_currentString);
+    std::vector<std::uint8_t>().swap(_bytes);
+    return parsed;
 }
 
 bool TiledMapInfo::parseXMLFile(const std::string& path) {
@@ -142,7 +174,7 @@ bool TiledMapInfo::parseWith(Parse parse) {
     engine::SAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
-    std::vector<std::string> enclosing = std::move(_openElements);
+    std::vector<Element> enclosing = std::move(_openElements);
     _openElements.clear();
     const bool parsed = parse(parser);
     _openElements = std::move(enclosing);
@@ -151,79 +183,129 @@ bool TiledMapInfo::parseWith(Parse parse) {
 
 // ---- element structure
 
-const std::string& TiledMapInfo::parentElement(std::size_t generations) const {
-    if (generations == 0 || generations > _openElements.size()) return kNoElement;
+TiledMapInfo::Element TiledMapInfo::elementOf(const std::string& name) {
+    switch (name.size()) {
+        case 3:
+            if (name == "map") return Element::Map;
+            break;
+        case 4:
+            if (name == "tile") return Element::Tile;
+            if (name == "data") return Element::Data;
+            break;
+        case 5:
+            if (name == "group") return Element::Group;
+            if (name == "image") return Element::Image;
+            if (name == "layer") return Element::Layer;
+            break;
+        case 6:
+            if (name == "object") return Element::Object;
+            break;
+        case 7:
+            if (name == "tileset") return Element::Tileset;
+            if (name == "polygon") return Element::Polygon;
+            break;
+        case 8:
+            if (name == "property") return Element::Property;
+            if (name == "polyline") return Element::Polyline;
+            break;
+        case 10:
+            if (name == "properties") return Element::Properties;
+            break;
+        case 11:
+            if (name == "objectgroup") return Element::ObjectGroup;
+            break;
+        default: break;
+    }
+    return Element::Other;
+}
+
+TiledMapInfo::Element TiledMapInfo::parentElement(std::size_t generations) const {
+    if (generations == 0 || generations > _openElements.size()) return Element::None;
     return _openElements[_openElements.size() - generations];
 }
 
 void TiledMapInfo::startElement(void*, const std::string& name, const engine::SAXAttributes& list) {
-    ValueMap attributes;
-    for (const auto& [key, value] : list) attributes.emplace(key, Value(value));  // the first of a name stays
-
-    const std::string& parent = parentElement();
-    const bool inLayerContainer = parent == "map" || parent == "group";
-    if (name == "map") {
-        if (parent.empty() && _externalDepth == 0) startMap(attributes);
-    } else if (name == "tileset") {
-        if (parent.empty() || parent == "map") startTileset(attributes);
-    } else if (name == "tile") {
-        startTile(attributes);
-    } else if (name == "image") {
-        startImage(attributes);
-    } else if (name == "layer") {
-        if (inLayerContainer) startLayer(attributes);
-    } else if (name == "objectgroup") {
-        // Tile collision shapes inside a tileset's tile are read as object groups too.
-        if (inLayerContainer || (parent == "tile" && parentElement(2) == "tileset")) startObjectGroup(attributes);
-    } else if (name == "object") {
-        if (parent == "objectgroup" && !_objectGroups.empty()) startObject(attributes);
-    } else if (name == "property") {
-        if (parent == "properties") startProperty(attributes);
-    } else if (name == "polygon" || name == "polyline") {
-        if (parent == "object" && !_objectGroups.empty() && !_objectGroups.back()->objects.empty()) {
-            startPoints(name, attributes);
-        }
-    } else if (name == "data") {
-        if (parent == "layer" && !_layers.empty()) startData(attributes);
+    const Element element = elementOf(name);
+    const Attributes attributes(list);
+    const Element parent = parentElement();
+    const bool inLayerContainer = parent == Element::Map || parent == Element::Group;
+    switch (element) {
+        case Element::Map:
+            if (parent == Element::None && _externalDepth == 0) startMap(attributes);
+            break;
+        case Element::Tileset:
+            if (parent == Element::None || parent == Element::Map) startTileset(attributes);
+            break;
+        case Element::Tile: startTile(attributes); break;
+        case Element::Image: startImage(attributes); break;
+        case Element::Layer:
+            if (inLayerContainer) startLayer(attributes);
+            break;
+        case Element::ObjectGroup:
+            // Tile collision shapes inside a tileset's tile are read as object groups too.
+            if (inLayerContainer || (parent == Element::Tile && parentElement(2) == Element::Tileset)) {
+                startObjectGroup(attributes);
+            }
+            break;
+        case Element::Object:
+            if (parent == Element::ObjectGroup && !_objectGroups.empty()) startObject(list, attributes);
+            break;
+        case Element::Property:
+            if (parent == Element::Properties) startProperty(attributes);
+            break;
+        case Element::Polygon:
+        case Element::Polyline:
+            if (parent == Element::Object && !_objectGroups.empty() && !_objectGroups.back()->objects.empty()) {
+                startPoints(element, attributes);
+            }
+            break;
+        case Element::Data:
+            if (parent == Element::Layer && !_layers.empty()) startData(attributes);
+            break;
+        default: break;
     }
-    _openElements.push_back(name);
+    _openElements.push_back(element);
 }
 
 void TiledMapInfo::endElement(void*, const std::string& name) {
     if (!_openElements.empty()) _openElements.pop_back();
-    const std::string& parent = parentElement();
-    if (name == "data") {
-        if (parent == "layer" && !_layers.empty()) endData();
-    } else if (name == "tileset") {
+    const Element element = elementOf(name);
+    if (element == Element::Data) {
+        if (parentElement() == Element::Layer && !_layers.empty()) endData();
+    } else if (element == Element::Tileset) {
         _recordFirstGid = true;
     }
 }
 
 void TiledMapInfo::textHandler(void*, const char* text, std::size_t length) {
     // Only the data element's own text: chunks of infinite maps and the like are skipped.
-    if (!_storingCharacters || parentElement() != "data" || !text) return;
-    std::size_t count = 0;
-    while (count < length && text[count] != '\0') ++count;
-    _currentString.append(text, count);
+    if (!_storingCharacters || parentElement() != Element::Data || !text) return;
+    const void* nul = std::memchr(text, '\0', length);
+    const std::size_t count = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : length;
+    if (_layerAttributes & DATA_CSV) {
+        _csv.read(_layers.back()->cells, text, count);
+    } else {
+        _currentString.append(text, count);
+    }
 }
 
 // ---- element starts
 
-void TiledMapInfo::startMap(const ValueMap& attributes) {
-    const std::string orientation = attribute(attributes, "orientation").asString();
+void TiledMapInfo::startMap(const Attributes& attributes) {
+    const std::string& orientation = attributes.text("orientation");
     if (orientation == "orthogonal") _orientation = ORTHOGONAL;
     else if (orientation == "hexagonal") _orientation = HEXAGONAL;
     else if (orientation == "isometric") _orientation = ISOMETRIC;
     else if (orientation == "staggered") _orientation = STAGGERED;
-    const std::string axis = attribute(attributes, "staggeraxis").asString();
+    const std::string& axis = attributes.text("staggeraxis");
     if (axis == "x") _staggerAxis = STAGGER_X;
     else if (axis == "y") _staggerAxis = STAGGER_Y;
-    const std::string index = attribute(attributes, "staggerindex").asString();
+    const std::string& index = attributes.text("staggerindex");
     if (index == "odd") _staggerIndex = STAGGER_ODD;
     else if (index == "even") _staggerIndex = STAGGER_EVEN;
-    _hexSideLength = truncateToInt(attributeFloat(attributes, "hexsidelength"));
-    _mapSize = engine::Size(attributeFloat(attributes, "width"), attributeFloat(attributes, "height"));
-    _tileSize = engine::Size(attributeFloat(attributes, "tilewidth"), attributeFloat(attributes, "tileheight"));
+    _hexSideLength = truncateToInt(attributes.asFloat("hexsidelength"));
+    _mapSize = engine::Size(attributes.asFloat("width"), attributes.asFloat("height"));
+    _tileSize = engine::Size(attributes.asFloat("tilewidth"), attributes.asFloat("tileheight"));
 }
 
 bool TiledMapInfo::isAcceptableTilesetSource(const std::string& source) const {
@@ -237,12 +319,12 @@ bool TiledMapInfo::isAcceptableTilesetSource(const std::string& source) const {
     return true;
 }
 
-void TiledMapInfo::startTileset(const ValueMap& attributes) {
-    const std::string source = attribute(attributes, "source").asString();
+void TiledMapInfo::startTileset(const Attributes& attributes) {
+    const std::string& source = attributes.text("source");
     if (!source.empty()) {
         // One level deep: a tileset file naming another one is not followed.
         if (_externalDepth > 0 || !isAcceptableTilesetSource(source)) return;
-        _currentFirstGid = std::max(0, attributeInt(attributes, "firstgid"));
+        _currentFirstGid = std::max(0, attributes.asInt("firstgid"));
         _recordFirstGid = false;
         ++_externalDepth;
         parseXMLFile(source);
@@ -253,43 +335,44 @@ void TiledMapInfo::startTileset(const ValueMap& attributes) {
     if (!tileset) return;
     tileset->release();
     if (_recordFirstGid) {
-        tileset->firstGid = std::max(0, attributeInt(attributes, "firstgid"));
+        tileset->firstGid = std::max(0, attributes.asInt("firstgid"));
     } else {
         tileset->firstGid = std::max(0, _currentFirstGid);
         _currentFirstGid = 0;
     }
-    tileset->name = attribute(attributes, "name").asString();
-    tileset->spacing = attributeInt(attributes, "spacing");
-    tileset->margin = attributeInt(attributes, "margin");
-    tileset->tileSize = engine::Size(attributeFloat(attributes, "tilewidth"), attributeFloat(attributes, "tileheight"));
-    tileset->tileCount = attributeInt(attributes, "tilecount");
-    tileset->columns = attributeInt(attributes, "columns");
+    tileset->name = attributes.text("name");
+    tileset->spacing = attributes.asInt("spacing");
+    tileset->margin = attributes.asInt("margin");
+    tileset->tileSize = engine::Size(attributes.asFloat("tilewidth"), attributes.asFloat("tileheight"));
+    tileset->tileCount = attributes.asInt("tilecount");
+    tileset->columns = attributes.asInt("columns");
     // Files of older editors name neither; they follow from the image (see startImage).
-    _tilesetNeedsGrid = !hasAttribute(attributes, "columns") && !hasAttribute(attributes, "tilecount");
+    _tilesetNeedsGrid = !attributes.has("columns") && !attributes.has("tilecount");
     _tilesets.push_back(tileset);
 }
 
-void TiledMapInfo::startTile(const ValueMap& attributes) {
-    const std::string& parent = parentElement();
-    if (parent == "data") {
-        if (!(_layerAttributes & DATA_PLAIN) || parentElement(2) != "layer" || _layers.empty()) return;
+void TiledMapInfo::startTile(const Attributes& attributes) {
+    const Element parent = parentElement();
+    if (parent == Element::Data) {
+        if (!(_layerAttributes & DATA_PLAIN) || parentElement(2) != Element::Layer || _layers.empty()) return;
         std::vector<std::uint32_t>& cells = _layers.back()->cells;
         if (_xmlCellIndex >= 0 && static_cast<std::size_t>(_xmlCellIndex) < cells.size()) {
-            cells[static_cast<std::size_t>(_xmlCellIndex)] = attribute(attributes, "gid").asUnsignedInt();
+            cells[static_cast<std::size_t>(_xmlCellIndex)] = attributes.asUnsigned("gid");
             ++_xmlCellIndex;
         }
-    } else if (parent == "tileset" && !_tilesets.empty()) {
-        _parentGid = clampToInt(static_cast<long long>(_tilesets.back()->firstGid) + attributeInt(attributes, "id"));
+    } else if (parent == Element::Tileset && !_tilesets.empty()) {
+        _parentGid = clampToInt(static_cast<long long>(_tilesets.back()->firstGid) + attributes.asInt("id"));
         _tileProperties[_parentGid] = Value(ValueMap());
     }
 }
 
-void TiledMapInfo::startImage(const ValueMap& attributes) {
-    const bool inTileset = parentElement() == "tileset" || (parentElement() == "tile" && parentElement(2) == "tileset");
+void TiledMapInfo::startImage(const Attributes& attributes) {
+    const Element parent = parentElement();
+    const bool inTileset = parent == Element::Tileset || (parent == Element::Tile && parentElement(2) == Element::Tileset);
     if (!inTileset || _tilesets.empty()) return;
     TilesetInfo& tileset = *_tilesets.back();
-    const engine::Size size(attributeFloat(attributes, "width"), attributeFloat(attributes, "height"));
-    if (_tilesetNeedsGrid && parentElement() == "tileset") {
+    const engine::Size size(attributes.asFloat("width"), attributes.asFloat("height"));
+    if (_tilesetNeedsGrid && parent == Element::Tileset) {
         _tilesetNeedsGrid = false;
         const float stepX = tileset.tileSize.width + static_cast<float>(tileset.spacing);
         const float stepY = tileset.tileSize.height + static_cast<float>(tileset.spacing);
@@ -302,17 +385,17 @@ void TiledMapInfo::startImage(const ValueMap& attributes) {
             }
         }
     }
-    tileset.imageNames.push_back(attribute(attributes, "source").asString());
+    tileset.imageNames.push_back(attributes.text("source"));
     if (tileset.columns >= 1) tileset.imageSizes.push_back(size);
 }
 
-void TiledMapInfo::startLayer(const ValueMap& attributes) {
+void TiledMapInfo::startLayer(const Attributes& attributes) {
     engine::RefPtr<TiledLayerInfo> layer(new (std::nothrow) TiledLayerInfo());
     if (!layer) return;
     layer->release();
     layer->ordinal = _ordinal++;
-    layer->name = attribute(attributes, "name").asString();
-    engine::Size size(attributeFloat(attributes, "width"), attributeFloat(attributes, "height"));
+    layer->name = attributes.text("name");
+    engine::Size size(attributes.asFloat("width"), attributes.asFloat("height"));
     // A layer that asks for more than the map may hold is read as an empty one.
     const bool sane = size.width >= 0.0f && size.height >= 0.0f && size.width <= kMaxLayerSide && size.height <= kMaxLayerSide;
     const std::size_t count = sane ? static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) : 0;
@@ -323,88 +406,104 @@ void TiledMapInfo::startLayer(const ValueMap& attributes) {
         _cellsAllocated += count;
     }
     layer->layerSize = size;
-    layer->offset = engine::Vec2(attributeFloat(attributes, "x"), attributeFloat(attributes, "y"));
-    if (hasAttribute(attributes, "visible")) layer->visible = attribute(attributes, "visible").asBool();
-    if (hasAttribute(attributes, "opacity")) {
-        const float opacity = attribute(attributes, "opacity").asFloat();
+    layer->offset = engine::Vec2(attributes.asFloat("x"), attributes.asFloat("y"));
+    if (attributes.has("visible")) layer->visible = attributes.asBool("visible");
+    if (attributes.has("opacity")) {
+        const float opacity = attributes.asNumber("opacity");
         layer->opacity = std::isfinite(opacity) ? static_cast<std::uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f) : 255;
     }
     _layers.push_back(layer);
 }
 
-void TiledMapInfo::startObjectGroup(const ValueMap& attributes) {
+void TiledMapInfo::startObjectGroup(const Attributes& attributes) {
     engine::RefPtr<TiledObjectGroup> group(new (std::nothrow) TiledObjectGroup());
     if (!group) return;
     group->release();
     group->ordinal = _ordinal++;
-    group->name = attribute(attributes, "name").asString();
-    const float x = attributeFloat(attributes, "x") * _tileSize.width;
-    const float y = attributeFloat(attributes, "y") * _tileSize.height;
+    group->name = attributes.text("name");
+    const float x = attributes.asFloat("x") * _tileSize.width;
+    const float y = attributes.asFloat("y") * _tileSize.height;
     group->offset = engine::Vec2(std::isfinite(x) ? x : 0.0f, std::isfinite(y) ? y : 0.0f);
     _objectGroups.push_back(group);
 }
 
-void TiledMapInfo::startObject(const ValueMap& attributes) {
+void TiledMapInfo::startObject(const engine::SAXAttributes& list, const Attributes& attributes) {
     TiledObjectGroup& group = *_objectGroups.back();
-    ValueMap object = attributes;
     // Whole pixels, as the stages have always been placed.
-    const float x = static_cast<float>(attributeInt(attributes, "x"));
-    const float y = static_cast<float>(attributeInt(attributes, "y"));
-    const float width = static_cast<float>(attributeInt(attributes, "width"));
-    const float height = static_cast<float>(attributeInt(attributes, "height"));
+    const float x = static_cast<float>(attributes.asInt("x"));
+    const float y = static_cast<float>(attributes.asInt("y"));
+    const float width = static_cast<float>(attributes.asInt("width"));
+    const float height = static_cast<float>(attributes.asInt("height"));
     const float scale = contentScale();
+    ValueMap object;
+    object.reserve(list.size() + 5);
     // From the object's top-left corner in a y-down map to its bottom-left corner in a y-up one.
-    object["x"] = Value((group.offset.x + x) / scale);
-    object["y"] = Value((_mapSize.height * _tileSize.height - y - group.offset.y - height) / scale);
-    object["width"] = Value(width / scale);
-    object["height"] = Value(height / scale);
+    object.emplace("x", Value((group.offset.x + x) / scale));
+    object.emplace("y", Value((_mapSize.height * _tileSize.height - y - group.offset.y - height) / scale));
+    object.emplace("width", Value(width / scale));
+    object.emplace("height", Value(height / scale));
+    // Every other attribute as text; for a repeated name the first stays.
+    for (const auto& [key, value] : list) object.try_emplace(key, value);
     group.objects.emplace_back(std::move(object));
 }
 
-void TiledMapInfo::startProperty(const ValueMap& attributes) {
-    const std::string name = attribute(attributes, "name").asString();
-    const Value value = hasAttribute(attributes, "value") ? Value(attribute(attributes, "value").asString()) : Value();
-    const std::string& owner = parentElement(2);
-    if (owner == "map") {
-        _properties.emplace(name, value);
-    } else if (owner == "layer" && !_layers.empty()) {
-        _layers.back()->properties.emplace(name, value);
-    } else if (owner == "objectgroup" && !_objectGroups.empty()) {
-        _objectGroups.back()->properties.emplace(name, value);
-    } else if (owner == "object" && !_objectGroups.empty() && !_objectGroups.back()->objects.empty()) {
-        _objectGroups.back()->objects.back().asValueMap()[name] = value;
-    } else if (owner == "tile" && parentElement(3) == "tileset") {
+void TiledMapInfo::startProperty(const Attributes& attributes) {
+    const std::string& name = attributes.text("name");
+    const std::string* text = attributes.find("value");
+    Value value = text ? Value(*text) : Value();
+    const Element owner = parentElement(2);
+    if (owner == Element::Map) {
+        _properties.try_emplace(name, std::move(value));
+    } else if (owner == Element::Layer && !_layers.empty()) {
+        _layers.back()->properties.try_emplace(name, std::move(value));
+    } else if (owner == Element::ObjectGroup && !_objectGroups.empty()) {
+        _objectGroups.back()->properties.try_emplace(name, std::move(value));
+    } else if (owner == Element::Object && !_objectGroups.empty() && !_objectGroups.back()->objects.empty()) {
+        _objectGroups.back()->objects.back().asValueMap()[name] = std::move(value);
+    } else if (owner == Element::Tile && parentElement(3) == Element::Tileset) {
         auto it = _tileProperties.find(_parentGid);
-        if (it != _tileProperties.end()) it->second.asValueMap()[name] = value;
+        if (it != _tileProperties.end()) it->second.asValueMap()[name] = std::move(value);
     }
 }
 
-void TiledMapInfo::startPoints(const std::string& name, const ValueMap& attributes) {
-    const std::string points = attribute(attributes, "points").asString();
+void TiledMapInfo::startPoints(Element element, const Attributes& attributes) {
+    const std::string& points = attributes.text("points");
     if (points.empty()) return;
     TiledObjectGroup& group = *_objectGroups.back();
     const long long offsetX = truncateToInt(group.offset.x);
     const long long offsetY = truncateToInt(group.offset.y);
     engine::ValueVector list;
-    for (const std::string& pair : split(points, ' ')) {
+    // Pairs at single spaces; in each, x up to the first comma and y up to the next.
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = points.find(' ', start);
+        const std::size_t stop = space == std::string::npos ? points.size() : space;
         ValueMap point;
-        if (!pair.empty()) {
-            const std::vector<std::string> xy = split(pair, ',');
-            point["x"] = Value(clampToInt(Value(xy[0]).asInt() + offsetX));
-            if (xy.size() > 1) point["y"] = Value(clampToInt(Value(xy[1]).asInt() + offsetY));
+        if (stop > start) {
+            const std::size_t comma = points.find(',', start);
+            const std::size_t xEnd = comma < stop ? comma : stop;
+            point.try_emplace("x", clampToInt(leadingInteger(points.substr(start, xEnd - start)) + offsetX));
+            if (comma < stop) {
+                const std::size_t next = points.find(',', comma + 1);
+                const std::size_t yEnd = next < stop ? next : stop;
+                point.try_emplace("y", clampToInt(leadingInteger(points.substr(comma + 1, yEnd - comma - 1)) + offsetY));
+            }
         }
         list.emplace_back(std::move(point));
+        if (space == std::string::npos) break;
+        start = space + 1;
     }
-    group.objects.back().asValueMap()[name == "polygon" ? "points" : "polylinePoints"] = Value(std::move(list));
+    group.objects.back().asValueMap()[element == Element::Polygon ? "points" : "polylinePoints"] = Value(std::move(list));
 }
 
-void TiledMapInfo::startData(const ValueMap& attributes) {
+void TiledMapInfo::startData(const Attributes& attributes) {
     // Each data element is decoded by its own encoding, so layers written differently all read.
     _layerAttributes = 0;
     _currentString.clear();
     _storingCharacters = false;
-    const std::string encoding = attribute(attributes, "encoding").asString();
-    const std::string compression = attribute(attributes, "compression").asString();
+    const std::string& encoding = attributes.text("encoding");
+    const std::string& compression = attributes.text("compression");
+    std::vector<std::uint32_t>& cells = _layers.back()->cells;
     if (encoding == "base64") {
         _layerAttributes = DATA_BASE64;
         if (compression == "gzip") _layerAttributes |= DATA_GZIP;
@@ -414,9 +513,11 @@ void TiledMapInfo::startData(const ValueMap& attributes) {
     } else if (encoding == "csv") {
         _layerAttributes = DATA_CSV;
         _storingCharacters = true;
+        std::fill(cells.begin(), cells.end(), 0u);
+        _csv.restart();
     } else if (encoding.empty()) {
         _layerAttributes = DATA_PLAIN;
-        std::fill(_layers.back()->cells.begin(), _layers.back()->cells.end(), 0u);
+        std::fill(cells.begin(), cells.end(), 0u);
         _xmlCellIndex = 0;
     }
 }
@@ -427,47 +528,107 @@ void TiledMapInfo::endData() {
     _storingCharacters = false;
     if (_layerAttributes & DATA_BASE64) {
         if (!(_layerAttributes & DATA_UNSUPPORTED)) {
-            std::vector<std::uint8_t> bytes = engine::base64::decode(_currentString);
-            if (!bytes.empty() && (_layerAttributes & (DATA_GZIP | DATA_ZLIB))) {
+            engine::base64::decode(_currentString, _bytes);
+            if (!_bytes.empty() && (_layerAttributes & (DATA_GZIP | DATA_ZLIB))) {
                 std::vector<std::uint8_t> inflated;
                 const std::size_t expected = _layers.back()->cells.size() * 4;
-                engine::inflate(bytes.data(), bytes.size(), expected, inflated);
-                bytes = std::move(inflated);
+                engine::inflate(_bytes.data(), _bytes.size(), expected, inflated);
+                _bytes = std::move(inflated);
             }
-            fillCellsFromBytes(bytes);
+            fillCellsFromBytes(_bytes);
         }
     } else if (_layerAttributes & DATA_CSV) {
-        fillCellsFromCsv();
+        _csv.endLine(_layers.back()->cells);
     } else if (_layerAttributes & DATA_PLAIN) {
         _xmlCellIndex = 0;
     }
     _currentString.clear();
-    _currentString.shrink_to_fit();
 }
 
 void TiledMapInfo::fillCellsFromBytes(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint32_t>& cells = _layers.back()->cells;
-    std::fill(cells.begin(), cells.end(), 0u);
     const std::size_t count = std::min(cells.size(), bytes.size() / 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* b = &bytes[i * 4];
-        cells[i] = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    // The cells are stored little-endian whatever the device.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count) std::memcpy(cells.data(), bytes.data(), count * 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* b = &bytes[i * 4];
+            cells[i] = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        }
+    }
+    std::fill(cells.begin() + static_cast<std::ptrdiff_t>(count), cells.end(), 0u);
+}
+
+// ---- CSV cells
+
+void TiledMapInfo::CsvCells::restart() { *this = CsvCells(); }
+
+// A cell is an unsigned decimal number after optional white space; no digits read 0, and what
+// follows the digits is ignored. Numbers past 32 bits read as the largest gid.
+void TiledMapInfo::CsvCells::read(std::vector<std::uint32_t>& cells, const char* text, std::size_t length) {
+    const char* c = text;
+    const char* const end = text + length;
+    std::uint32_t* const out = cells.data();
+    const std::size_t size = cells.size();
+    while (c != end) {
+        // Nearly every cell is empty or a number of at most ten digits right before its ',' or
+        // line break: taken whole, and the cell's state never leaves the registers.
+        if (!hasContent) {
+            std::size_t at = index;
+            // Ten digits and a separator: room enough to read a cell without looking for the end.
+            constexpr std::ptrdiff_t kLongestCell = 11;
+            while (end - c >= kLongestCell) {
+                if (c[0] == '0' && (c[1] == ',' || c[1] == '\n')) {
+                    if (at < size) out[at++] = 0;
+                    c += 2;
+                    continue;
+                }
+                const char* digit = c;
+                std::uint64_t number = 0;
+                for (unsigned figure; digit - c < 10 && (figure = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) {
+                    number = number * 10 + figure;
+                }
+                if (digit == c || (*digit != ',' && *digit != '\n')) break;
+                if (at < size) out[at++] = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, 0xFFFFFFFFull));
+                c = digit + 1;
+            }
+            index = at;
+            if (c == end) break;
+        }
+        // Anything else a character at a time: blanks, long numbers, stray text.
+        const char character = *c++;
+        if (character == ',') {
+            endCell(cells);
+            continue;
+        }
+        if (character == '\n') {
+            endLine(cells);
+            continue;
+        }
+        const bool blank = character == ' ' || character == '\t' || character == '\r';
+        if (!blank) hasContent = true;
+        if (pastNumber) continue;
+        if (character >= '0' && character <= '9') {
+            value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(character - '0'), 0xFFFFFFFFull);
+            inDigits = true;
+        } else if (inDigits || !blank) {
+            pastNumber = true;
+        }
     }
 }
 
-void TiledMapInfo::fillCellsFromCsv() {
-    std::vector<std::uint32_t>& cells = _layers.back()->cells;
-    std::fill(cells.begin(), cells.end(), 0u);
-    std::size_t index = 0;
-    for (std::string line : split(_currentString, '\n')) {
-        // Lines written with a carriage return, or indented, end the same way.
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-        std::vector<std::string> tokens = split(line, ',');
-        // "1,2,3," ends without an empty last token; an empty line has none at all.
-        if (!tokens.empty() && tokens.back().empty()) tokens.pop_back();
-        for (const std::string& token : tokens) {
-            if (index >= cells.size()) return;
-            cells[index++] = parseCell(token);
-        }
+void TiledMapInfo::CsvCells::endCell(std::vector<std::uint32_t>& cells) {
+    if (index < cells.size()) cells[index++] = static_cast<std::uint32_t>(value);
+    value = 0;
+    inDigits = pastNumber = hasContent = false;
+}
+
+void TiledMapInfo::CsvCells::endLine(std::vector<std::uint32_t>& cells) {
+    if (hasContent) {
+        endCell(cells);
+    } else {
+        value = 0;
+        inDigits = pastNumber = false;
     }
 }

@@ -22,6 +22,9 @@
 // layer has exactly width x height cells whatever its data holds, map and layer sizes and the
 // inflated data are capped, elements count only inside the parent they belong to, and an
 // external tileset is read only from a plain relative name, never from a tileset file itself.
+//
+// The reader works on the parser's own text: attributes are looked up where they stand, CSV
+// cells are read in one pass as the text arrives, and only what the description keeps is copied.
 class TiledMapInfo : public engine::Ref, public engine::SAXDelegator {
 public:
     enum Orientation { ORTHOGONAL = 0, HEXAGONAL = 1, ISOMETRIC = 2, STAGGERED = 3 };
@@ -72,25 +75,49 @@ public:
 
 private:
     enum DataEncoding : int { DATA_PLAIN = 1, DATA_BASE64 = 2, DATA_GZIP = 4, DATA_ZLIB = 8, DATA_CSV = 16, DATA_UNSUPPORTED = 32 };
+    // The elements the reader tells apart; None is outside any element, Other one it does not know.
+    enum class Element : std::uint8_t {
+        None, Other, Map, Group, Tileset, Tile, Image, Layer, ObjectGroup, Object, Properties, Property,
+        Polygon, Polyline, Data
+    };
+    class Attributes;
 
-    // The element enclosing the one being read, "" at the top of a file.
-    const std::string& parentElement(std::size_t generations = 1) const;
+    // Reads a CSV body as it arrives, straight into the layer's cells: lines at '\n', cells at
+    // ','; a line's last cell counts only when it holds more than spaces, tabs and carriage
+    // returns, so "1,2,3," and an empty line add nothing.
+    struct CsvCells {
+        void restart();
+        void read(std::vector<std::uint32_t>& cells, const char* text, std::size_t length);
+        void endLine(std::vector<std::uint32_t>& cells);
+        void endCell(std::vector<std::uint32_t>& cells);
 
-    void startMap(const engine::ValueMap& attributes);
-    void startTileset(const engine::ValueMap& attributes);
-    void startLayer(const engine::ValueMap& attributes);
-    void startObjectGroup(const engine::ValueMap& attributes);
-    void startObject(const engine::ValueMap& attributes);
-    void startProperty(const engine::ValueMap& attributes);
-    void startPoints(const std::string& name, const engine::ValueMap& attributes);
-    void startData(const engine::ValueMap& attributes);
-    void startTile(const engine::ValueMap& attributes);
-    void startImage(const engine::ValueMap& attributes);
+        std::size_t index = 0;
+        std::uint64_t value = 0;
+        bool inDigits = false;
+        bool pastNumber = false;
+        bool hasContent = false;
+    };
+
+    static Element elementOf(const std::string& name);
+    // The element enclosing the one being read; None at the top of a file.
+    Element parentElement(std::size_t generations = 1) const;
+
+    void startMap(const Attributes& attributes);
+    void startTileset(const Attributes& attributes);
+    void startLayer(const Attributes& attributes);
+    void startObjectGroup(const Attributes& attributes);
+    void startObject(const engine::SAXAttributes& list, const Attributes& attributes);
+    void startProperty(const Attributes& attributes);
+    void startPoints(Element element, const Attributes& attributes);
+    void startData(const Attributes& attributes);
+    void startTile(const Attributes& attributes);
+    void startImage(const Attributes& attributes);
     void endData();
     void fillCellsFromBytes(const std::vector<std::uint8_t>& bytes);
-    void fillCellsFromCsv();
     bool isAcceptableTilesetSource(const std::string& source) const;
     void resetParseState();
+    // The end of a whole map.
+    bool finishMap(bool parsed);
     template <class Parse>
     bool parseWith(Parse parse);
 
@@ -115,7 +142,9 @@ private:
     std::vector<engine::RefPtr<TiledLayerInfo>> _layers;
     std::vector<engine::RefPtr<TiledObjectGroup>> _objectGroups;
 
-    std::vector<std::string> _openElements;  // of the file being parsed
-    int _externalDepth = 0;                  // > 0 while an external tileset file is parsed
+    std::vector<Element> _openElements;  // of the file being parsed
+    int _externalDepth = 0;              // > 0 while an external tileset file is parsed
     std::size_t _cellsAllocated = 0;
+    CsvCells _csv;
+    std::vector<std::uint8_t> _bytes;  // decoded layer data, reused from layer to layer
 };

@@ -104,6 +104,34 @@ TEST_F(TiledMapInfoTest, LayerDataNeverReachesPastItsGrid) {
     }
 }
 
+TEST_F(TiledMapInfoTest, CsvCellsReadTheSameHoweverTheTextIsWrittenOrDelivered) {
+    struct Case {
+        std::string text;
+        std::vector<std::uint32_t> cells;
+    };
+    const std::vector<Case> cases = {
+        {" 7 ,\t8\r\n9", {7, 8, 9}},
+        {"1,,2,\n,3", {1, 0, 2, 0, 3}},                 // empty cells inside a line read 0
+        {"1,2, \t\r\n\n3", {1, 2, 3}},                 // a line's blank end adds nothing
+        {"12x,y3,4", {12, 0, 4}},                        // what follows the digits is ignored
+        {"4294967295,4294967296,99999999999", {4294967295u, 4294967295u, 4294967295u}},
+        {"2147483652,1073741831,536870928", {0x80000004u, 0x40000007u, 0x20000010u}},
+        {"0,0,0,0,0,0,0,0,0,0,0,5", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}},
+        {"1\f,2", {1, 2}},
+        // Text the parser delivers in pieces, around a comment or as character data, reads as
+        // one text: the cell "2" and "3" either side of the comment is 23.
+        {"1,2<!-- painted later -->3,4", {1, 23, 4}},
+        {"5,<![CDATA[6,7]]>,8", {5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        RefPtr<TiledMapInfo> map = parse("<layer width=\"6\" height=\"2\"><data encoding=\"csv\">" + c.text + "</data></layer>");
+        ASSERT_TRUE(map) << c.text;
+        std::vector<std::uint32_t> expected = c.cells;
+        expected.resize(12, 0u);
+        EXPECT_EQ(map->getLayers()[0]->cells, expected) << c.text;
+    }
+}
+
 TEST_F(TiledMapInfoTest, OversizedLayersAreReadEmpty) {
     RefPtr<TiledMapInfo> map = parse(
         R"(<layer name="huge" width="100000" height="100000"><data encoding="csv">1,2</data></layer>
