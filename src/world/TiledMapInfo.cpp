@@ -444,6 +444,10 @@ void TiledMapInfo::startObject(const engine::SAXAttributes& list, const Attribut
     object.emplace("height", Value(height / scale));
     // Every other attribute as text; for a repeated name the first stays.
     for (const auto& [key, value] : list) object.try_emplace(key, value);
+    // Newer editors write the object's type as its "class".
+    if (!attributes.has("type")) {
+        if (const std::string* type = attributes.find("class")) object.try_emplace("type", *type);
+    }
     group.objects.emplace_back(std::move(object));
 }
 

@@ -132,6 +132,21 @@ TEST_F(TiledMapInfoTest, CsvCellsReadTheSameHoweverTheTextIsWrittenOrDelivered) 
     }
 }
 
+TEST_F(TiledMapInfoTest, ObjectsOfNewerEditorsKeepTheirTypeFromTheirClass) {
+    RefPtr<TiledMapInfo> map = parse(
+        R"(<objectgroup>
+             <object id="1" class="12" x="0" y="0"/>
+             <object id="2" type="3" class="12" x="0" y="0"/>
+             <object id="3" x="0" y="0"/>
+           </objectgroup>)");
+    const engine::ValueVector& objects = map->getObjectGroups()[0]->objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].asValueMap().at("type"), Value("12"));
+    EXPECT_EQ(objects[0].asValueMap().at("class"), Value("12"));
+    EXPECT_EQ(objects[1].asValueMap().at("type"), Value("3"));  // a written type wins
+    EXPECT_EQ(objects[2].asValueMap().count("type"), 0u);
+}
+
 TEST_F(TiledMapInfoTest, OversizedLayersAreReadEmpty) {
     RefPtr<TiledMapInfo> map = parse(
         R"(<layer name="huge" width="100000" height="100000"><data encoding="csv">1,2</data></layer>
