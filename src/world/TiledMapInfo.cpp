@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Base64.h"
 #include "engine/platform/FileUtils.h"
@@ -145,20 +146,33 @@ void TiledMapInfo::resetParseState() {
 
 bool TiledMapInfo::initWithFile(const std::string& path) {
     resetParseState();
-    return finishMap(parseXMLFile(path));
+    return finishMap(parseXMLFile(path), path);
 }
 
 bool TiledMapInfo::initWithXML(const std::string& xml) {
     if (xml.size() > static_cast<std::size_t>(kMaxFileSize)) return false;
     resetParseState();
-    return finishMap(parseWith([&xml](engine::SAXParser& parser) { return parser.parseString(xml); }));
+    return finishMap(parseWith([&xml](engine::SAXParser& parser) { return parser.parseString(xml); }), "given as text");
 }
 
-bool TiledMapInfo::finishMap(bool parsed) {
+bool TiledMapInfo::finishMap(bool parsed, const std::string& source) {
     // The text and the decoded bytes of the last layer are not kept with the map.
     std::string().swap(_currentString);
     std::vector<std::uint8_t>().swap(_bytes);
-    return parsed;
+    if (!parsed) return false;
+    const std::size_t tiles = countTiles();
+    if (tiles <= kMaxTiles) return true;
+    engine::log::warning(engine::log::format("map %s refused: its layers hold %zu tiles, more than the %zu one map may build",
+                                             source.c_str(), tiles, kMaxTiles));
+    return false;
+}
+
+std::size_t TiledMapInfo::countTiles() const {
+    std::size_t tiles = 0;
+    for (const auto& layer : _layers) {
+        for (std::uint32_t gid : layer->cells) tiles += gid != 0 ? 1 : 0;
+    }
+    return tiles;
 }
 
 bool TiledMapInfo::parseXMLFile(const std::string& path) {

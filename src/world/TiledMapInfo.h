@@ -22,6 +22,7 @@
 // layer has exactly width x height cells whatever its data holds, map and layer sizes and the
 // inflated data are capped, elements count only inside the parent they belong to, and an
 // external tileset is read only from a plain relative name, never from a tileset file itself.
+// A map whose layers hold more tiles than kMaxTiles is refused as an unreadable one is.
 //
 // The reader works on the parser's own text: attributes are looked up where they stand, CSV
 // cells are read in one pass as the text arrives, and only what the description keeps is copied.
@@ -40,6 +41,11 @@ public:
     static constexpr std::size_t kMaxCells = std::size_t(1) << 23;      // all layers together
     static constexpr float kMaxLayerSide = 65536.0f;                    // tiles
     static constexpr long kMaxFileSize = 32L * 1024 * 1024;             // bytes
+    // Non-empty cells over all layers together. Each becomes a sprite when the stage is built
+    // (about 350 bytes and 5 microseconds apiece here, more on a phone), so this bounds a
+    // stage's scenery to some 90 MB and a second or so of building; the largest stages hold a
+    // fraction of it. A map past it is refused, with a log saying so.
+    static constexpr std::size_t kMaxTiles = std::size_t(1) << 18;
 
     // The parsed map, autoreleased; null when the file cannot be read or is not well-formed XML.
     static TiledMapInfo* create(const std::string& path);
@@ -72,6 +78,9 @@ public:
     const std::vector<engine::RefPtr<TilesetInfo>>& getTilesets() const { return _tilesets; }
     const std::vector<engine::RefPtr<TiledLayerInfo>>& getLayers() const { return _layers; }
     const std::vector<engine::RefPtr<TiledObjectGroup>>& getObjectGroups() const { return _objectGroups; }
+
+    // Non-empty cells over all layers.
+    std::size_t countTiles() const;
 
 private:
     enum DataEncoding : int { DATA_PLAIN = 1, DATA_BASE64 = 2, DATA_GZIP = 4, DATA_ZLIB = 8, DATA_CSV = 16, DATA_UNSUPPORTED = 32 };
@@ -116,8 +125,8 @@ private:
     void fillCellsFromBytes(const std::vector<std::uint8_t>& bytes);
     bool isAcceptableTilesetSource(const std::string& source) const;
     void resetParseState();
-    // The end of a whole map.
-    bool finishMap(bool parsed);
+    // The end of a whole map: refused when it would build more tiles than it may.
+    bool finishMap(bool parsed, const std::string& source);
     template <class Parse>
     bool parseWith(Parse parse);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,39 @@ TEST_F(TiledMapInfoTest, ObjectsOfNewerEditorsKeepTheirTypeFromTheirClass) {
     EXPECT_EQ(objects[0].asValueMap().at("class"), Value("12"));
     EXPECT_EQ(objects[1].asValueMap().at("type"), Value("3"));  // a written type wins
     EXPECT_EQ(objects[2].asValueMap().count("type"), 0u);
+}
+
+// A map may build at most kMaxTiles tiles, counted over all its layers; past that it is refused
+// like an unreadable one, and the log says why.
+TEST_F(TiledMapInfoTest, AMapOfMoreTilesThanOneMayBuildIsRefused) {
+    const std::size_t budget = TiledMapInfo::kMaxTiles;
+    auto layer = [](int width, int height, std::size_t filled) {
+        std::vector<std::uint32_t> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        std::fill(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(filled), 1u);
+        const auto packed = testing_support::compress(testing_support::littleEndianWords(cells), CompressionFormat::ZLIB);
+        return "<layer width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+               "\"><data encoding=\"base64\" compression=\"zlib\">" + engine::base64::encode(packed) + "</data></layer>";
+    };
+    const std::string size = R"(width="1000" height="1000" tilewidth="32" tileheight="32")";
+
+    // Exactly the budget, over two layers, with empty cells besides: read.
+    RefPtr<TiledMapInfo> full = parse(layer(1000, 200, budget / 2) + layer(1000, 200, budget - budget / 2), size);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->countTiles(), budget);
+
+    // One tile more, on a third layer; and the small file that asks for a million tiles.
+    for (const std::string& body : {layer(1000, 200, budget / 2) + layer(1000, 200, budget - budget / 2) + layer(4, 3, 1),
+                                    layer(1000, 1000, 1000 * 1000)}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(parse(body, size));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::to_string(budget)), std::string::npos) << log;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TiledMapInfo::create("maps/case" + std::to_string(_count) + ".tmx"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("maps/case"), std::string::npos);
+    EXPECT_FALSE(TiledMapInfo::loadFromString("<map>" + layer(1000, 1000, 1000 * 1000) + "</map>"));
 }
 
 TEST_F(TiledMapInfoTest, OversizedLayersAreReadEmpty) {
