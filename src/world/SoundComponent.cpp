@@ -17,6 +17,7 @@ SoundComponent::~SoundComponent() {
     }
     for (const auto& [name, id] : _loopSounds) SoundUtils::stopSound(id);
     _soundIds.clear();
+    _oneShotNames.clear();
     _loopSounds.clear();
     _soundEffects.clear();
 }
@@ -41,6 +42,7 @@ void SoundComponent::playSound(const std::string& name, bool loop) {
     if (id == engine::AudioEngine::INVALID_AUDIO_ID) return;
     if (volume != SoundUtils::getSoundVol()) SoundUtils::setSoundVolForId(id, volume);
     _soundIds.insert(id);
+    _oneShotNames[id] = name;
     _soundOwners[id] = this;
 }
 
@@ -48,6 +50,7 @@ void SoundComponent::onOneShotFinished(int audioId) {
     auto owner = _soundOwners.find(audioId);
     if (owner == _soundOwners.end()) return;
     owner->second->_soundIds.erase(audioId);
+    owner->second->_oneShotNames.erase(audioId);
     _soundOwners.erase(owner);
 }
 
@@ -56,6 +59,22 @@ void SoundComponent::stopSound(const std::string& name) {
     if (it == _loopSounds.end()) return;
     SoundUtils::stopSound(it->second);
     _loopSounds.erase(it);
+}
+
+void SoundComponent::stopPlayingSound(const std::string& name) {
+    stopSound(name);
+    for (auto it = _oneShotNames.begin(); it != _oneShotNames.end();) {
+        if (it->second != name) {
+            ++it;
+            continue;
+        }
+        const int id = it->first;
+        it = _oneShotNames.erase(it);
+        _soundIds.erase(id);
+        auto owner = _soundOwners.find(id);
+        if (owner != _soundOwners.end() && owner->second == this) _soundOwners.erase(owner);
+        SoundUtils::stopSound(id);
+    }
 }
 
 void SoundComponent::setSoundEffect(const std::string& effect, const std::string& soundName) {
@@ -75,6 +94,11 @@ bool SoundComponent::playSoundEffect(const std::string& effect, bool loop) {
 void SoundComponent::stopSoundEffect(const std::string& effect) {
     auto it = _soundEffects.find(effect);
     if (it != _soundEffects.end()) stopSound(it->second);
+}
+
+void SoundComponent::stopPlayingEffect(const std::string& effect) {
+    auto it = _soundEffects.find(effect);
+    if (it != _soundEffects.end()) stopPlayingSound(it->second);
 }
 
 void SoundComponent::pauseAllSoundLoop() {

@@ -24,11 +24,15 @@ public:
     void playSound(const std::string& name, bool loop);
     // Stops a loop; one-shots cannot be stopped by name.
     void stopSound(const std::string& name);
+    // Stops the loop of that name and every one-shot of it this component started.
+    void stopPlayingSound(const std::string& name);
     void setSoundEffect(const std::string& effect, const std::string& soundName);
     void removeSoundEffect(const std::string& effect);
     // False when sound is off or the effect maps to no sound.
     bool playSoundEffect(const std::string& effect, bool loop);
     void stopSoundEffect(const std::string& effect);
+    // Stops the sound the effect maps to, loop and one-shots alike (stopPlayingSound).
+    void stopPlayingEffect(const std::string& effect);
     void pauseAllSoundLoop();
     void resumeAllSoundLoop();
 
@@ -48,6 +52,8 @@ protected:
     static void onOneShotFinished(int audioId);
 
     std::unordered_set<int> _soundIds;
+    // The sound name of each one-shot in _soundIds.
+    std::unordered_map<int, std::string> _oneShotNames;
     std::map<std::string, int> _loopSounds;
     std::map<std::string, std::string> _soundEffects;
     float _volume = 1.0f;

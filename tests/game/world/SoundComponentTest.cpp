@@ -85,6 +85,32 @@ TEST_F(SoundComponentTest, OneShotsAreForgottenWhenTheyFinishOrTheirComponentGoe
     engine.tick();
 }
 
+TEST_F(SoundComponentTest, StoppingASoundByNameAlsoStopsItsOneShots) {
+    RefPtr<SoundComponent> sound(SoundComponent::create());
+    RefPtr<SoundComponent> other(SoundComponent::create());
+    sound->setSoundEffect("attack", "hit");
+    sound->playSoundEffect("attack", false);
+    const int first = loneAudio();
+    sound->playSound("hit", false);
+    const int second = loneAudio();
+    other->playSound("hit", false);
+    const int elsewhere = loneAudio();
+    sound->playSound("loop", true);
+    const int loop = loneAudio();
+
+    sound->stopSoundEffect("attack");
+    EXPECT_EQ(AudioEngine::getState(first), AudioState::PLAYING) << "the loop-only stop leaves one-shots";
+    sound->stopPlayingEffect("attack");
+    EXPECT_EQ(AudioEngine::getState(first), AudioState::NONE);
+    EXPECT_EQ(AudioEngine::getState(second), AudioState::NONE);
+    EXPECT_EQ(sound->getOneShotCount(), 0u);
+    EXPECT_EQ(AudioEngine::getState(elsewhere), AudioState::PLAYING) << "another component's sound";
+    EXPECT_EQ(AudioEngine::getState(loop), AudioState::PLAYING) << "another name";
+    sound->stopPlayingSound("loop");
+    EXPECT_EQ(AudioEngine::getState(loop), AudioState::NONE);
+    sound->stopPlayingEffect("unknown");
+}
+
 TEST_F(SoundComponentTest, SoundsPauseWithTheirNodeAndPausedOneShotsStopWithTheComponent) {
     SoundComponent* sound = placed<SoundComponent>(engine::Vec2());
     engine.tick();
