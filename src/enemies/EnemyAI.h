@@ -1,36 +1,49 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "enemies/EnemyPhysics.h"
+#include "world/GetObjectByRect.h"
 #include "world/HitInfo.h"
 
 class EnemyAnimation;
+class EnemyAttackBoxPhysics;
 class EnemySound;
 class EnemyState;
-class PlayerAttackBoxPhysics;
 class PlayerPhysics;
 class StateComponent;
 
 // The brain of every enemy, supporter and boss, attached under PhysicsComponent::kName over its
-// body. Its virtual operations are the enemy protocol, in this order; every enemy kind overrides
-// some of them. Hits reach an enemy only through `hit` and `bulletHit`.
+// body. Each frame it decides whether the enemy is on screen (it sleeps off screen), whether the
+// time stop freezes it, whether it sees the hero, and whether to patrol, charge or attack; hits
+// reach it only through `hit` and `bulletHit`, and it dies, drops its loot and counts as a kill.
 //
-// This is the protocol with the answers of the base brain that the hero and the level rely on
-// (not a boss, not killed by a dash, no shadow, dead with its state component, its body size).
-// The per-frame brain (perception, patrol, charge, attack), the hit reactions and the death
-// sequence are the enemies' own; until they come, those operations do nothing.
+// Its virtual operations are the enemy protocol, in this order; every enemy kind, supporter and
+// boss overrides some of them and keeps the base behaviour of the rest. The skeleton's
+// "start_attack"/"end_attack" events switch the attack box: the base brain never switches it on by
+// itself, kinds do it in onSpineEvent.
+//
+// The death sequence runs once per life: `deathStarted` is set by onEnemyDie and keeps hit, a
+// boss's own hit handling and outside callers of onEnemyDie off the enemy until a kind that
+// revives clears it.
 class EnemyAI : public EnemyPhysics {
 public:
+    // How far beyond the visible window an enemy still runs its brain.
+    static constexpr float kAwakeMarginX = 400.0f;
+    static constexpr float kAwakeMarginY = 120.0f;
+
     ENGINE_CREATE_FUNC(EnemyAI)
     EnemyAI();
+    ~EnemyAI() override;
 
     void lazyInit() override;
 
     // ---- the protocol, in order
     virtual void die();
     virtual bool isDead();
+    // The point is in the enemy's parent's space; zero for none.
     virtual void hit(HitInfo& hit, const engine::Vec2& contactPoint);
     virtual void bulletHit(HitInfo& hit, PhysicsComponent* weapon);
     virtual bool isBoss();
@@ -66,10 +79,14 @@ public:
     // True when the configured "move_path" holds exactly two numbers.
     virtual bool canMove();
 
-    // Hit points left as a percentage of the configured ones.
+    // Hit points left as a percentage of the configured ones; 0 when none are configured.
     float getHPPercent() const;
     void setHP(float hp);
     int getHP() const { return _hp; }
+    EnemyAttackBoxPhysics* getAttackBox() const { return _attackBox; }
+    EnemyState* getState() const { return _state; }
+    EnemyAnimation* getAnimation() const { return _animation; }
+    EnemySound* getSound() const { return _sound; }
 
     engine::Node* _target = nullptr;
     StateComponent* _targetState = nullptr;
@@ -77,7 +94,7 @@ public:
     bool _targetInVision = false;
     bool _targetInAttackRange = false;
     EnemyState* _state = nullptr;
-    PlayerAttackBoxPhysics* _attackBox = nullptr;
+    EnemyAttackBoxPhysics* _attackBox = nullptr;
     EnemyAnimation* _animation = nullptr;
     EnemySound* _sound = nullptr;
     int _hp = 0;
@@ -96,8 +113,31 @@ public:
     engine::Vec2 _deathPosition;
     engine::Rect _screenRect;
     int _moveMode = 0;
+    // The death sequence of this life has begun.
+    bool _deathStarted = false;
 
 protected:
     void onUpdate(float dt) override;
     int configuredHP() const;
+    // Hit points left as a fraction of the configured ones, from 0 up; 0 when none are configured.
+    float hpRatio() const;
+    // Takes the hero EnemyManager holds now (the stage may have none, or a new one).
+    void refreshTarget();
+    // The rectangle in the node's own coordinates (x forward) as it lies in the parent's.
+    engine::Rect rectInParent(const engine::Rect& rect) const;
+    void setEnemyState(int state);
+    // Enters the state even when it is the current one, so a one-shot starts again.
+    void restartEnemyState(int state);
+    int currentState() const;
+    float facingSign() const { return getFaceDirection() ? 1.0f : -1.0f; }
+    void zeroVelocity();
+    void setHorizontalVelocity(float vx);
+    void showCriticalText(const engine::Vec2& point);
+    void postBossRatio();
+
+    GetObjectByRect _groundQuery;
+
+private:
+    // Lets the state machine's listeners find out whether this brain still exists.
+    std::shared_ptr<EnemyAI*> _self;
 };

@@ -33,7 +33,10 @@ void EnemyAttackTouch::end(const b2Fixture* other) {
 }
 
 void EnemyAttackTouch::update(const HitInfo& hit) {
-    if (!touchingTarget || !targetPhysics) return;
+    if (!touchingTarget) return;
+    // The stage may have let go of the hero since the touch.
+    targetPhysics = EnemyManager::getInstance()->_targetPhysics;
+    if (!targetPhysics) return;
     if (targetPhysics->isPlayerDie() || targetPhysics->isImmortal()) return;
     targetPhysics->takeDamage(hit);
 }
