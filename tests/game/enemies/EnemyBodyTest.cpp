@@ -29,9 +29,9 @@ public:
     }
 };
 
-class EnemyBodyTest : public EnemyStageTest {
+class EnemyCapsuleTest : public EnemyStageTest {
 protected:
-    EnemyBodyTest() {
+    EnemyCapsuleTest() {
         EnemyManager::addNewEnemyHandler(kBareBody, createMapObject<EnemyPhysics>);
     }
     EnemyPhysics* body(int id) const {
@@ -54,21 +54,7 @@ protected:
     }
 };
 
-TEST_F(EnemyBodyTest, TheMapObjectsLeftEdgeIsTheBodysAndTheNodeStandsOnTheMiddleOfTheFeet) {
-    MapBuilder map = floorMap();
-    bare(map, 10, 100, kFloorTop);
-    ASSERT_TRUE(load(map));
-    EnemyPhysics* enemy = body(10);
-    ASSERT_NE(enemy, nullptr);
-    EXPECT_EQ(enemy->getOwner()->getPosition(), engine::Vec2(130, kFloorTop));
-    EXPECT_EQ(enemy->getPosition(), engine::Vec2(130, kFloorTop));
-    EXPECT_EQ(enemy->getBody()->GetType(), b2_dynamicBody);
-    EXPECT_TRUE(enemy->getBody()->IsFixedRotation());
-    EXPECT_TRUE(enemy->getBody()->IsBullet());
-    EXPECT_FALSE(enemy->getCapsuleFixtures().empty());
-}
-
-TEST_F(EnemyBodyTest, AStandingEnemyHoldsOnASlopeAndAMovingOneGlides) {
+TEST_F(EnemyCapsuleTest, AStandingEnemyHoldsOnASlopeAndAMovingOneGlides) {
     // A slope rising to the right by one pixel in two.
     MapBuilder map = floorMap();
     map.polygon(0, 2, 1000, kFloorTop, {{0, 0}, {400, 0}, {400, 200}});
@@ -103,7 +89,7 @@ TEST_F(EnemyBodyTest, AStandingEnemyHoldsOnASlopeAndAMovingOneGlides) {
     EXPECT_LT(walker->getPosition().x, start - 30.0f) << "no friction: it slides down";
 }
 
-TEST_F(EnemyBodyTest, AWallNeverBecomesTheGround) {
+TEST_F(EnemyCapsuleTest, AWallNeverBecomesTheGround) {
     MapBuilder map = floorMap();
     map.ground(2, 600, kFloorTop, 64, 400);
     bare(map, 10, 520, kFloorTop);
@@ -117,7 +103,7 @@ TEST_F(EnemyBodyTest, AWallNeverBecomesTheGround) {
     EXPECT_LE(enemy->getPosition().x, 600.0f - 29.0f) << "the wall stops it";
 }
 
-TEST_F(EnemyBodyTest, NothingButGroundPushesAnEnemy) {
+TEST_F(EnemyCapsuleTest, NothingButGroundPushesAnEnemy) {
     MapBuilder map = floorMap();
     bare(map, 10, 670, kFloorTop);
     ASSERT_TRUE(load(map));

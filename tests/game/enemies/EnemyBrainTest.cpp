@@ -98,7 +98,7 @@ TEST_F(EnemyBrainTest, AnInvisibleHeroIsNeitherSeenNorAttacked) {
     MapBuilder map = floorMap(200);
     place(map, kLumberjack, 10, 290, {{"direction", "0"}});
     ASSERT_TRUE(load(map));
-    hero()->invisibleActive = true;
+    heroInvisible(true);
     stage.advance(0.3f);
     EnemyAI* lumberjack = enemy(10);
     ASSERT_TRUE(lumberjack->isEnabled());
@@ -107,7 +107,7 @@ TEST_F(EnemyBrainTest, AnInvisibleHeroIsNeitherSeenNorAttacked) {
     EXPECT_NE(stateOf(lumberjack), State::Attack);
     EXPECT_TRUE(lumberjack->checkTargetOnAttackRange()) << "the range itself ignores invisibility";
 
-    hero()->invisibleActive = false;
+    heroInvisible(false);
     stage.tick();
     EXPECT_TRUE(lumberjack->_targetInVision);
     EXPECT_TRUE(lumberjack->_attacking);
@@ -124,7 +124,7 @@ TEST_F(EnemyBrainTest, AChargeOutlastsThePatrolLimitsButTurnsAtWallsAndCliffs) {
     place(map, kLumberjack, 11, 1200, charger);  // towards the wall
     place(map, kLumberjack, 12, 1500, charger);  // towards the cliff
     ASSERT_TRUE(load(map));
-    hero()->invisibleActive = true;
+    heroInvisible(true);
     stage.tick();
     for (int id : {10, 11, 12}) {
         HitInfo hit = tap();
@@ -138,7 +138,7 @@ TEST_F(EnemyBrainTest, AChargeOutlastsThePatrolLimitsButTurnsAtWallsAndCliffs) {
     bool wallTurned = false;
     bool cliffTurned = false;
     for (float t = 0.0f; t < 2.0f; t += 1.0f / 60.0f) {
-        hero()->invisibleActive = true;
+        heroInvisible(true);
         stage.tick();
         farthest = std::max(farthest, patroller->getPosition().x - start);
         wallTurned = wallTurned || !enemy(11)->getFaceDirection();

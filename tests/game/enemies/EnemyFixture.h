@@ -81,6 +81,11 @@ protected:
         hero()->setVelocity(engine::Vec2::ZERO);
         stage.tick();
     }
+    // Invisible for as long as the test wants, whoever stands near.
+    void heroInvisible(bool invisible) {
+        hero()->invisibleActive = invisible;
+        hero()->invisibleDetectTimer = invisible ? 1e6f : 0.0f;
+    }
     // The hero's body as the enemies see it, for a test that calls the brain's tests directly.
     void heroBodyAt(const engine::Rect& rect) { hero()->bodyRectInParent = rect; }
 

@@ -18,11 +18,13 @@ namespace objects_tests {
 
 using testing_support::MapBuilder;
 
-// An enemy that records what hits it and answers the questions the hero asks as told.
+// An enemy that records what hits it and answers the questions the hero asks as told. It wakes and
+// sleeps with the screen like any enemy, but thinks nothing: its state and motion are the test's.
 class RecordingEnemy : public EnemyAI {
 public:
     ENGINE_CREATE_FUNC(RecordingEnemy)
 
+    void updateEnemy(float) override {}
     void hit(HitInfo& hit, const engine::Vec2&) override { hits.push_back(hit); }
     void bulletHit(HitInfo& hit, PhysicsComponent*) override { bulletHits.push_back(hit); }
     bool isBoss() override { return boss; }
@@ -92,6 +94,8 @@ protected:
         enemy->setBodyTransform(feet, 0.0f);
         enemy->setVelocity(engine::Vec2::ZERO);
         enemy->updateNodeTransform(engine::Vec2::ZERO);
+        // Awake at once: a sleeping enemy's body touches nothing.
+        enemy->setActive(true);
     }
     // The thrown weapons flying on the map.
     std::vector<engine::Node*> thrownWeapons() const {
