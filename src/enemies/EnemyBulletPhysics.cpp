@@ -17,17 +17,8 @@ void EnemyBulletPhysics::lazyInit() {
 }
 
 void EnemyBulletPhysics::buildFlyingBody() {
-    if (!_body) return;
-    setBodyType(b2_dynamicBody);
-    setGravityScale(0.0f);
-    _body->SetBullet(true);
-    if (!_polygon.empty()) {
-        addPolygonShape(_polygon);
-    } else if (_radius > 0.0f) {
-        addCircleShape(_radius);
-    }
-    updatePhysicsTransform(engine::Vec2::ZERO);
-    setVelocity(_velocity);
+    // An outline, when there is one, wins over the radius.
+    setUpThrownBody(*this, _polygon.empty() ? _radius : -1.0f, _polygon, _velocity);
 }
 
 void EnemyBulletPhysics::initImage() {}

@@ -8,6 +8,7 @@
 #include "SkeletonTable.h"
 #include "engine/nodes/Node.h"
 #include "engine/platform/RandomEngine.h"
+#include "spine/SkeletonAnimation.h"
 #include "src/enemies/EnemyAI.h"
 #include "src/enemies/EnemyAnimation.h"
 #include "src/enemies/EnemyAttackBoxPhysics.h"
@@ -99,6 +100,17 @@ protected:
             engine.writeResource("anims/" + skeleton.name + ".atlas", skeleton_tool::writeAtlas(skeleton));
             engine.writePng("anims/" + skeleton.name + ".png", 128, 256);
         }
+    }
+
+    // The skeletons among a node's children that have that animation.
+    static std::vector<spine::SkeletonAnimation*> skeletonsWith(engine::Node* parent, const std::string& animation) {
+        std::vector<spine::SkeletonAnimation*> found;
+        if (!parent) return found;
+        for (engine::Node* child : parent->getChildren()) {
+            auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(child);
+            if (skeleton && skeleton->findAnimation(animation)) found.push_back(skeleton);
+        }
+        return found;
     }
 
     // The map node's children that are map objects of that type.
