@@ -80,7 +80,7 @@ TEST_F(BowmenTest, AnArrowWithoutAShapeTouchesNothingAndLeavesWithTheScreen) {
     EXPECT_TRUE(stage.tickUntil([&] { return node->getParent() == nullptr; }, 3.0f));
     EXPECT_LT(node->getPositionX(), 0.0f) << "it flew through the hero and off the screen";
     EXPECT_EQ(trail->getParent(), nullptr);
-    EXPECT_FALSE(heroDead());
+    EXPECT_EQ(stage.count("player_die"), 0);
 }
 
 TEST_F(BowmenTest, ArrowsPassEnemiesAndEachOtherAndStopOnGroundAndOnTheHero) {

@@ -202,11 +202,32 @@ TEST_F(EnemyBrainTest, TheTimeStopCutsAnAttackAndHoldsEveryTimer) {
     EXPECT_EQ(lumberjack->getAttackBox()->getBody()->GetFixtureList(), nullptr);
     EXPECT_FLOAT_EQ(lumberjack->_attackCooldown, 0.6f);
     EXPECT_FLOAT_EQ(lumberjack->_chargeTimer, 0.7f);
-    EXPECT_FALSE(heroDead()) << "the blow never landed";
+    EXPECT_EQ(stage.count("player_die"), 0) << "the blow never landed";
 
     Commons::setTimeDelayEnemy(0.0f);
     stage.tick();
     EXPECT_LT(lumberjack->_attackCooldown, 0.6f) << "time runs again";
+}
+
+TEST_F(EnemyBrainTest, WithoutAHeroTheEnemiesOnlyPatrol) {
+    MapBuilder map = floorMap(200);
+    place(map, kLumberjack, 10, 290, {{"direction", "0"}});
+    ASSERT_TRUE(load(map));
+    hero()->takeBuff({PlayerBuff::Immortal, 10.0f}, false);
+    stage.advance(0.5f);
+    EnemyAI* lumberjack = enemy(10);
+    ASSERT_TRUE(lumberjack->getAttackBox()->isTouchingTarget()) << "mid-blow on the hero";
+    // The stage lets go of its hero (it is leaving).
+    EnemyManager::getInstance()->setTarget(nullptr);
+    hero()->removeAllBuffs();
+    stage.advance(2.0f);
+    EXPECT_EQ(stage.count("player_die"), 0) << "no blow reaches a hero the stage let go of";
+    EXPECT_EQ(lumberjack->_target, nullptr);
+    EXPECT_FALSE(lumberjack->_targetInVision);
+    EXPECT_EQ(stateOf(lumberjack), State::Move);
+    HitInfo hit = tap();
+    lumberjack->hit(hit, engine::Vec2::ZERO);
+    EXPECT_EQ(stage.count("player_die"), 0);
 }
 
 TEST_F(EnemyBrainTest, AnEnemyFallingOutOfTheMapIsRemovedWithoutADeath) {

@@ -149,14 +149,14 @@ TEST_F(EnemyStateAndSoundTest, AnAttackTheArtLacksEndsAtOnce) {
     EXPECT_GT(lumberjack->_attackCooldown, 0.4f);
     stage.advance(2.0f);
     EXPECT_GE(timesPlayed("sfx_soldier_atk"), 3) << "each pause over, it attacks again";
-    EXPECT_FALSE(heroDead());
+    EXPECT_EQ(stage.count("player_die"), 0);
 }
 
 TEST_F(EnemyStateAndSoundTest, AnAttackWithoutItsEventsNeverHurts) {
     facingTheHero("axe_silent");
     stage.advance(3.0f);
     EXPECT_GE(timesPlayed("sfx_soldier_atk"), 2);
-    EXPECT_FALSE(heroDead());
+    EXPECT_EQ(stage.count("player_die"), 0);
 }
 
 TEST_F(EnemyStateAndSoundTest, ABoxSwitchedOnWithoutItsEndStaysOnUntilTheTimeStopOrTheDeath) {

@@ -69,7 +69,7 @@ TEST_F(SampleStageTest, ASwordKillDropsGoldForTheHero) {
     hero()->setFaceDirection(true);
     stage.send(EventId::ATTACK);
     ASSERT_TRUE(stage.tickUntil([&] { return enemy(11) && enemy(11)->_deathStarted; }, 0.5f));
-    EXPECT_FALSE(heroDead());
+    EXPECT_EQ(stage.count("player_die"), 0);
     EXPECT_EQ(stage.count("enemy_die"), 1);
     const auto golds = objectsOfType(9);
     ASSERT_EQ(golds.size(), 1u);
