@@ -104,6 +104,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
                 error = "--frames wants a whole number, not \"" + text + "\"";
                 return std::nullopt;
             }
+        } else if (option == "--seed") {
+            if (!value(text)) return std::nullopt;
+            long long seed = 0;
+            if (!readCount(text, seed) || seed > 4294967295LL) {
+                error = "--seed wants a whole number from 0 to 4294967295, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint32_t>(seed);
         } else {
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -130,5 +138,6 @@ std::string HostOptions::usage() {
            "                        6.0 drag 100 600 300 600 0.5\n"
            "                      (times in game seconds, points in pixels from the frame's top left)\n"
            "  --trace             print \"screen <name>\" at each screen change, and each analytics event\n"
-           "  --screenshot FILE   write the last frame as a PNG\n";
+           "  --screenshot FILE   write the last frame as a PNG\n"
+           "  --seed N            seed the game's randomness (0 to 4294967295), so a scripted run repeats\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct HostOptions {
     std::string scriptFile;  // scripted input
     bool trace = false;      // screen changes and analytics events on standard output
     std::string screenshotFile;
+    // Seeds the game's random engine, so that a scripted run plays the same way every time.
+    std::optional<std::uint32_t> seed;
     bool help = false;
 
     // The defaults the options start from: the sample content pack this build assembled and a

@@ -21,6 +21,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/RandomEngine.h"
 #include "sdk/java/JavaSimulation.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +156,7 @@ void HostProgram::prepareEngine() {
     files.setResourceRoot(fs::absolute(_options.assetsFolder).string());
     files.setWritablePath(fs::absolute(_options.dataFolder).string());
     sdk::java::JavaSimulation::getInstance().loadConfigFromWritableFolder();
+    if (_options.seed) engine::RandomEngine::getInstance().seed(*_options.seed);
     const std::string language = languageFromEnvironment();
     if (!language.empty()) engine::Application::setCurrentLanguageCode(language);
 

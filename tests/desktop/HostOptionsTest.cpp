@@ -14,7 +14,7 @@ TEST(HostOptions, EveryOptionIsRead) {
     std::string error;
     const auto options = parse(
         {"--headless", "--fast", "--assets", "/pack", "--data", "/tmp/save", "--size", "800x480", "--seconds",
-         "12.5", "--frames", "90", "--script", "s.txt", "--trace", "--screenshot", "shot.png"},
+         "12.5", "--frames", "90", "--script", "s.txt", "--trace", "--screenshot", "shot.png", "--seed", "4294967295"},
         error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
@@ -28,6 +28,7 @@ TEST(HostOptions, EveryOptionIsRead) {
     EXPECT_EQ(options->scriptFile, "s.txt");
     EXPECT_TRUE(options->trace);
     EXPECT_EQ(options->screenshotFile, "shot.png");
+    EXPECT_EQ(options->seed, 4294967295u);
 }
 
 TEST(HostOptions, DefaultsAreAWindowOfTheDesignSizeOverTheSamplePack) {
@@ -41,6 +42,7 @@ TEST(HostOptions, DefaultsAreAWindowOfTheDesignSizeOverTheSamplePack) {
     EXPECT_EQ(options->height, 720);
     EXPECT_LT(options->seconds, 0.0);
     EXPECT_LT(options->frames, 0);
+    EXPECT_FALSE(options->seed);  // left to the random engine's own seed
     EXPECT_EQ(options->dataFolder, "/home/player/.data/sorvath/");
     EXPECT_FALSE(options->assetsFolder.empty());
 }
@@ -63,6 +65,10 @@ TEST(HostOptions, MistakesAreNamed) {
         {{"--seconds", "nan"}, "--seconds"},
         {{"--frames", "-5"}, "--frames"},
         {{"--frames", "10.5"}, "--frames"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "0 to 4294967295"},
+        {{"--seed", "99999999999999999999"}, "--seed"},
+        {{"--seed"}, "--seed needs a value"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -10,6 +10,7 @@
 #include "engine/director/View.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/RandomEngine.h"
 #include "engine/textures/Texture2D.h"
 #include "tests/support/TestEngine.h"
 
@@ -121,6 +122,35 @@ TEST_F(HostRun, TheFrameSizeReachesTheViewBeforeTheLaunch) {
     EXPECT_EQ(seenAtLaunch.width, 960);
     EXPECT_EQ(seenAtLaunch.height, 540);
     EXPECT_EQ(engine::FileUtils::getInstance().getWritablePath(), engine.writablePath());
+}
+
+TEST_F(HostRun, ASeedMakesTheGamesRandomnessRepeat) {
+    // The draws the game makes at its launch, for each run.
+    class Probe : public engine::Application {
+    public:
+        explicit Probe(std::vector<int>& draws) : _draws(draws) {}
+        bool applicationDidFinishLaunching() override {
+            for (int i = 0; i < 4; ++i) _draws.push_back(engine::RandomEngine::getInstance().randomInt(0, 1 << 30));
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+
+    private:
+        std::vector<int>& _draws;
+    };
+    auto drawsOfARun = [this](std::optional<std::uint32_t> seed) {
+        std::vector<int> draws;
+        HostOptions options = headless();
+        options.frames = 1;
+        options.seed = seed;
+        engine::Director::reset();
+        EXPECT_EQ(run(options, [&] { return StartedApplication{std::make_unique<Probe>(draws), true}; }), 0);
+        return draws;
+    };
+    const std::vector<int> first = drawsOfARun(7u);
+    EXPECT_EQ(drawsOfARun(7u), first);
+    EXPECT_NE(drawsOfARun(8u), first);
 }
 
 TEST_F(HostRun, FailuresToStartAreReportedAndRunNoFrame) {
