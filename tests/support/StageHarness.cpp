@@ -11,6 +11,7 @@
 #include "engine/platform/RecordingAudioBackend.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/textures/SpriteFrameCache.h"
+#include "sdk/java/JavaSimulation.h"
 #include "src/core/BroadcastEvent.h"
 #include "src/core/JSONParser.h"
 #include "src/core/SpineManager.h"
@@ -25,8 +26,15 @@
 #include "src/progression/SkillManager.h"
 #include "src/progression/SkinManager.h"
 #include "src/progression/StageManager.h"
+#include "src/core/LanguageManager.h"
+#include "src/core/Utils.h"
+#include "src/scene/FollowNodeLayer.h"
+#include "src/scene/GameLayer.h"
 #include "src/scene/TutorialManager.h"
 #include "src/services/Admob.h"
+#include "src/ui/DayRollover.h"
+#include "src/ui/LayerManager.h"
+#include "src/ui/UIManager.h"
 #include "src/world/BaseComponent.h"
 #include "src/world/ConfigComponent.h"
 #include "src/world/EnemyManager.h"
@@ -46,14 +54,6 @@ namespace testing_support {
 
 namespace {
 
-constexpr int kSpawnType = 10000;
-constexpr int kTutorialType = 20000;
-constexpr int kLastObjectType = 99;
-constexpr int kFirstEnemyType = 100;
-constexpr int kLastEnemyType = 299;
-constexpr int kEnemyZOrder = 1000;
-constexpr int kHeroZOrder = 10001;
-constexpr float kWallTile = 32.0f;
 
 // Every name of the string-keyed bus the game posts.
 const char* const kEventNames[] = {
@@ -129,7 +129,7 @@ MapBuilder& MapBuilder::ground(int id, float x, float y, float width, float heig
     return object(0, id, x, y, width, height, properties);
 }
 
-MapBuilder& MapBuilder::spawn(float x, float y) { return object(kSpawnType, _nextId++, x, y, 0.0f, 0.0f); }
+MapBuilder& MapBuilder::spawn(float x, float y) { return object(GameLayer::kSpawnType, _nextId++, x, y, 0.0f, 0.0f); }
 
 std::string MapBuilder::xml() const {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -140,21 +140,48 @@ std::string MapBuilder::xml() const {
            _objects + " </objectgroup>\n</map>\n";
 }
 
-// ---- the stage's root: the camera layer, which steps the world each frame
+// ---- the scene, with the harness's answers to what it does not answer itself yet
 
-class StageHarness::StageNode : public engine::Node {
+class StageHarness::StageScene : public GameLayer {
 public:
-    static StageNode* create(StageHarness* harness) {
-        auto* node = new (std::nothrow) StageNode();
-        if (!node) return nullptr;
-        node->_harness = harness;
-        node->autorelease();
-        return node;
-    }
-    void update(float dt) override {
-        if (_harness) _harness->onFrame(dt);
+    static StageScene* make(StageHarness* harness) {
+        auto* scene = new (std::nothrow) StageScene();
+        if (!scene) return nullptr;
+        scene->_harness = harness;
+        scene->autorelease();
+        return scene;
     }
     void detach() { _harness = nullptr; }
+
+    void onPlayerDie() override {
+        GameLayer::onPlayerDie();
+        ++_deaths;
+        --_lives;
+        if (PlayerPhysics* physics = getHeroPhysics()) physics->setEnabled(false);
+    }
+    void onPlayerEndAnimDie() override {
+        GameLayer::onPlayerEndAnimDie();
+        auto* state = getHero() ? getHero()->getComponent<PlayerState>(StateComponent::kName) : nullptr;
+        PlayerPhysics* physics = getHeroPhysics();
+        if (_lives > 0 && state && physics) {
+            state->playerRevive(_revivePoint);
+            physics->revived = true;
+        } else if (_harness) {
+            _harness->lost = true;
+        }
+    }
+    void onCheckPoint(const Value& point) override {
+        GameLayer::onCheckPoint(point);
+        _revivePoint = ConfigComponent::pointFromValue(point);
+    }
+    void onPlayerEndGame(const Value& halfWidth) override {
+        GameLayer::onPlayerEndGame(halfWidth);
+        const float half = halfWidth.asFloat();
+        // Posted from inside a contact: the hero's end waits for the end of the physics step.
+        runWhenUnlocked([this, half] {
+            if (PlayerPhysics* physics = getHeroPhysics()) physics->hitEndGame(half);
+        });
+    }
 
 private:
     StageHarness* _harness = nullptr;
@@ -162,31 +189,39 @@ private:
 
 // ---- StageHarness
 
-StageHarness::StageHarness(TestEngine& engine) : _engine(engine) {
-    useContentPack();
-    resetServices();
+StageHarness::StageHarness(TestEngine& engine)
+    : _scene(StageScene::make(this)),
+      lives(_scene->_lives),
+      deaths(_scene->_deaths),
+      spawnPoint(_scene->_spawnPoint),
+      revivePoint(_scene->_revivePoint),
+      _engine(engine) {
+    prepareStage(engine);
     listen();
     if (auto* recording = engine::AudioEngine::getRecordingBackend()) _firstPlayback = recording->getPlaybacks().size();
 }
 
 StageHarness::~StageHarness() {
     BroadcastEvent::getInstance()->removeListener(this);
+    _scene->detach();
     if (BaseComponent::isMapInitOpen()) BaseComponent::endMapInit();
-    EnemyManager::getInstance()->setTarget(nullptr);
-    StageManager::getInstance()->_tileLayers.clear();
-    if (_stage) {
-        _stage->detach();
-        _stage->unscheduleUpdate();
-        _stage->removeFromParent();
-    }
-    _hero = nullptr;
-    _mapNode = nullptr;
-    _stage = nullptr;
-    // Every component lets go of the world before it goes.
-    _world.reset();
+    LayerManager::getInstance()->resetForTesting();
+    // The scene lets go of the world, the hero and the stage manager's layers as it goes.
+    _scene->removeFromParent();
+    _scene = nullptr;
 }
 
-void StageHarness::useContentPack() {
+void StageHarness::prepareStage(TestEngine& engine) {
+    useContentPack(engine);
+    resetServices(engine);
+}
+
+void StageHarness::setCurrentStageMap(engine::RefPtr<TiledMapInfo> map) {
+    StageManager* stages = StageManager::getInstance();
+    stages->_tileMapCache["maps/" + stages->getCurrentMapName() + ".tmx"] = std::move(map);
+}
+
+void StageHarness::useContentPack(TestEngine& engine) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
     std::vector<std::string> paths;
     for (const char* folder : {"", "maps/", "anims/", "images/", "background/", "fonts/", "sounds/menu/"}) {
@@ -203,13 +238,13 @@ void StageHarness::useContentPack() {
     std::string error;
     if (!content_pack::parseImageManifest(text.str(), manifest, error)) return;
     for (const content_pack::ImageEntry& image : manifest.images) {
-        if (!files.isFileExist("images/" + image.name)) _engine.writePng("images/" + image.name, image.width, image.height);
+        if (!files.isFileExist("images/" + image.name)) engine.writePng("images/" + image.name, image.width, image.height);
     }
     for (const content_pack::SheetEntry& sheet : manifest.sheets) {
         content_pack::SheetLayout layout;
         if (!content_pack::packSheet(sheet, layout, error)) continue;
-        _engine.writeResource("images/" + sheet.plistName(), content_pack::sheetPropertyList(layout));
-        _engine.writePng("images/" + sheet.pageName(), layout.width, layout.height);
+        engine.writeResource("images/" + sheet.plistName(), content_pack::sheetPropertyList(layout));
+        engine.writePng("images/" + sheet.pageName(), layout.width, layout.height);
     }
 }
 
@@ -227,7 +262,7 @@ void StageHarness::loadStageSheets() {
     }
 }
 
-void StageHarness::resetServices() {
+void StageHarness::resetServices(TestEngine& engine) {
     JSONParser::clearFileCache();
     SpineManager::getInstance()->purgeCache();
     ObjectManager::getInstance()->clearConfigs();
@@ -237,12 +272,24 @@ void StageHarness::resetServices() {
     QuestManager::destroyInstance();
     SkinManager::destroyInstance();
     SkillManager::destroyInstance();
+    StageManager::destroyInstance();
     SkinManager::getInstance()->init();
     SkillManager::getInstance()->init();
+    QuestManager::getInstance()->init();
     // As the launch does: the equipped mask's bonuses make the current skill values.
     SkillManager::getInstance()->refreshSkillWhenEquipMask();
     Commons::setTimeDelayEnemy(0.0f);
+    // The app's Java side as on the desktop: a device of 4 GB, ads not started.
+    sdk::java::JavaSimulation::getInstance().reset();
     corvane::admob::resetForTesting();
+    LanguageManager::destroyInstance();
+    LanguageManager::getInstance()->init();
+    UIManager::getInstance()->unload();
+    UIManager::getInstance()->load();
+    LayerManager::getInstance()->resetForTesting();
+    LayerManager::getInstance()->setScene(engine.scene());
+    // The launch has met today already, so the stage sees no new day.
+    DayRollover::storeNewDay(Utils::getDayPlay(), Utils::getYearPlay());
     loadStageSheets();
 }
 
@@ -253,28 +300,7 @@ void StageHarness::listen() {
             name,
             [this](const std::string& event, const Value& payload) {
                 _events.push_back({event, payload, _frame});
-                PlayerPhysics* physics = heroPhysics();
-                if (event == "end_point") {
-                    if (physics) physics->hitEndGame(payload.asFloat());
-                } else if (event == "player_die") {
-                    ++deaths;
-                    --lives;
-                    if (physics) physics->setEnabled(false);
-                } else if (event == "show_control") {
-                    if (physics) physics->setEnabled(true);
-                } else if (event == "player_end_anim_die") {
-                    auto* state = heroComponent<PlayerState>(StateComponent::kName);
-                    if (lives > 0 && state && physics) {
-                        state->playerRevive(revivePoint);
-                        physics->revived = true;
-                    } else {
-                        lost = true;
-                    }
-                } else if (event == "check_point") {
-                    revivePoint = ConfigComponent::pointFromValue(payload);
-                } else if (event == "victory") {
-                    won = true;
-                }
+                if (event == "victory") won = true;
             },
             this);
     }
@@ -284,133 +310,42 @@ void StageHarness::listen() {
 
 bool StageHarness::loadMap(const std::string& path) {
     if (_built) return false;
-    _map = TiledMapInfo::load(engine::FileUtils::getInstance().fullPathForFilename(path));
-    return _map && build(_map.get());
+    return build(TiledMapInfo::load(engine::FileUtils::getInstance().fullPathForFilename(path)));
 }
 
 bool StageHarness::loadMapXml(const std::string& xml) {
     if (_built) return false;
-    _map = TiledMapInfo::loadFromString(xml);
-    return _map && build(_map.get());
+    return build(TiledMapInfo::loadFromString(xml));
 }
 
-bool StageHarness::build(TiledMapInfo* map) {
+bool StageHarness::build(engine::RefPtr<TiledMapInfo> map) {
+    if (!map) return false;
     _built = true;
-    engine::UserDefault::getInstance().deleteValueForKey("attack_by_enemy");
-    BaseComponent::startMapInit();
-    _world = std::make_unique<GamePhysicsWorld>();
-    _stage = StageNode::create(this);
-    _mapNode = engine::Node::create();
-    _stage->addChild(_mapNode.get(), 1);
-    _engine.scene()->addChild(_stage.get());
-
     _mapSize = engine::Size(map->getMapSize().width * map->getTileSize().width,
                             map->getMapSize().height * map->getTileSize().height);
-    buildTileLayers(map);
-    buildWalls(map);
-    const auto& groups = map->getObjectGroups();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        for (const Value& object : groups[i]->objects) newTileMapObject(object.asValueMap(), 2 * static_cast<int>(i));
-    }
-    initPlayer();
-    lives = SkillManager::getInstance()->getCurrentSkillCharacterInfo().life;
-
-    BaseComponent::endMapInit();
-    _stage->scheduleUpdate();
-    followHero();
+    setCurrentStageMap(map);
+    if (!_scene->init()) return false;
+    LayerManager::getInstance()->setLayer(_scene.get());
     return true;
-}
-
-void StageHarness::buildTileLayers(TiledMapInfo* map) {
-    std::vector<TiledLayer*>& layers = StageManager::getInstance()->_tileLayers;
-    layers.clear();
-    const auto& infos = map->getLayers();
-    for (std::size_t i = 0; i < infos.size(); ++i) {
-        TiledLayer* layer = TiledMap::parseLayer(infos[i].get(), map, true);
-        if (!layer) continue;
-        layer->setPositionX(0.0f);
-        _mapNode->addChild(layer, 2 * static_cast<int>(i));
-        layers.push_back(layer);
-    }
-}
-
-void StageHarness::buildWalls(TiledMapInfo* map) {
-    const float width = map->getMapSize().width * kWallTile;
-    const float height = map->getMapSize().height * kWallTile;
-    ObjectManager* objects = ObjectManager::getInstance();
-    const ValueMap left{{"x", Value(-32)}, {"y", Value(0)}, {"width", Value(32)},
-                        {"height", Value(height)}, {"slippery_side", Value(-1)}};
-    const ValueMap top{{"x", Value(0)}, {"y", Value(height)}, {"width", Value(width)}, {"height", Value(32)}};
-    for (const ValueMap* wall : {&left, &top}) {
-        if (engine::Node* node = objects->newObject(*wall, 0)) _mapNode->addChild(node);
-    }
-}
-
-void StageHarness::newTileMapObject(const ValueMap& properties, int zOrder) {
-    auto read = [&properties](const char* key) {
-        auto it = properties.find(key);
-        return it == properties.end() ? 0 : it->second.asInt();
-    };
-    const int type = read("type");
-    const int id = read("id");
-    engine::Node* node = nullptr;
-    if (type <= kLastObjectType) {
-        node = ObjectManager::getInstance()->newObject(properties, type);
-    } else if (type >= kFirstEnemyType && type <= kLastEnemyType) {
-        node = EnemyManager::getInstance()->newEnemy(properties, type);
-        zOrder = kEnemyZOrder;
-    } else if (type == kSpawnType) {
-        spawnPoint = ConfigComponent::pointFromValue(Value(properties));
-        revivePoint = spawnPoint;
-        _hero = engine::Node::create();
-        _mapNode->addChild(_hero, kHeroZOrder);
-        return;
-    } else if (type == kTutorialType) {
-        auto tutorial = properties.find("tutorial");
-        if (tutorial != properties.end() && TutorialManager::getInstance()->isTutorial(tutorial->second.asInt())) {
-            node = ObjectManager::getInstance()->newObject(properties, type);
-        }
-    }
-    if (!node) return;
-    _mapNode->addChild(node, zOrder);
-    node->setTag(id);
-}
-
-void StageHarness::initPlayer() {
-    if (!_hero) return;
-    engine::Node* hero = _hero;
-    if (auto* config = attachComponent<PlayerConfig>(hero, ConfigComponent::kName)) config->initComponent();
-    attachComponent<PlayerPhysics>(hero, PhysicsComponent::kName);
-    attachComponent<PlayerControl>(hero, PlayerControl::kName);
-    attachComponent<PlayerState>(hero, StateComponent::kName);
-    attachComponent<PlayerAnimation>(hero, SpineComponent::kName);
-    attachComponent<PlayerSound>(hero, SoundComponent::kName);
-    hero->setPosition(revivePoint);
-    EnemyManager::getInstance()->setTarget(hero);
 }
 
 // ---- frames
 
-void StageHarness::onFrame(float dt) {
-    if (_world) _world->update(dt);
-    followHero();
-}
-
-void StageHarness::followHero() {
-    engine::Node* hero = this->hero();
-    if (!cameraFollows || !hero || !_stage) return;
-    const engine::Size window = engine::Director::getInstance()->getWinSize();
-    // The hero stands 15 % of the window behind the centre, looking ahead.
-    const float lookAhead = window.width / 100.0f * 15.0f * (hero->getScaleX() < 0.0f ? -1.0f : 1.0f);
-    const engine::Vec2 follow(window.width / 2.0f - lookAhead, window.height / 2.0f);
-    const engine::Vec2 heroInWorld = _mapNode->convertToWorldSpace(hero->getPosition());
-    engine::Vec2 destination = follow - heroInWorld + _stage->getPosition();
-    destination.x = std::max(std::min(destination.x, 0.0f), window.width - _mapSize.width);
-    destination.y = std::max(std::min(destination.y, 0.0f), window.height - _mapSize.height);
-    _stage->setPosition(destination);
+void StageHarness::applyCameraSwitch() {
+    if (cameraFollows == _cameraFollowing) return;
+    _cameraFollowing = cameraFollows;
+    FollowNodeLayer* camera = _scene->_followLayer;
+    if (!camera) return;
+    const engine::Vec2 offset = camera->getOffset();
+    if (cameraFollows) {
+        camera->setFollow(hero(), offset);
+    } else {
+        camera->setFollow(nullptr, offset);
+    }
 }
 
 void StageHarness::tick(float dt) {
+    applyCameraSwitch();
     _engine.tick(dt);
     ++_frame;
 }
@@ -469,14 +404,16 @@ void StageHarness::clearRecord() {
 
 // ---- reaching in
 
-engine::Node* StageHarness::hero() const {
-    if (!_hero || !_mapNode) return nullptr;
-    const auto& children = _mapNode->getChildren();
-    return std::find(children.begin(), children.end(), _hero) != children.end() ? _hero : nullptr;
-}
+GameLayer* StageHarness::scene() const { return _scene.get(); }
+
+engine::Node* StageHarness::hero() const { return _scene->getHero(); }
 
 PlayerPhysics* StageHarness::heroPhysics() const { return heroComponent<PlayerPhysics>(PhysicsComponent::kName); }
 
-engine::Node* StageHarness::object(int id) const { return _mapNode ? _mapNode->getChildByTag(id) : nullptr; }
+engine::Node* StageHarness::mapNode() const { return _scene->_mapNode; }
+
+engine::Node* StageHarness::object(int id) const { return mapNode() ? mapNode()->getChildByTag(id) : nullptr; }
+
+GamePhysicsWorld* StageHarness::world() const { return _scene->getPhysicsWorld(); }
 
 }  // namespace testing_support

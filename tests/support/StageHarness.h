@@ -11,6 +11,7 @@
 #include "engine/nodes/Node.h"
 #include "src/core/EventManager.h"
 
+class GameLayer;
 class GamePhysicsWorld;
 class PlayerPhysics;
 class TiledMapInfo;
@@ -46,25 +47,31 @@ private:
     int _nextId = 1000;
 };
 
-// A stand-in for the stage scene, small enough that the stage scene's own tests can later provide
-// the same interface over the real scene, so that tests written against it keep running.
+// A stage built from a map by the real stage scene (GameLayer), made the only screen on the test
+// engine, for the tests of what lives in a stage.
 //
-// It builds a stage as the scene does, over a real physics world: the map's tile layers (handed to
-// StageManager), the left and top boundary walls, every map object by its "type" through the
-// object and enemy factories (tagged by its map "id"), the hero on the spawn point (type 10000)
-// with its six components, the hero as the enemies' target, and then every component's one-time
-// initialisation. Each frame steps the physics world by the frame time; a camera keeps the hero
-// in view (snapping, clamped to the map) so that on-screen rules behave as in a stage.
+// The scene builds the stage as it does in the game, over its real physics world: the HUD, the
+// map's tile layers (handed to StageManager), the left and top boundary walls, every map object by
+// its "type" through the object and enemy factories (tagged by its map "id"), the hero on the
+// spawn point (type 10000) with its six components, the hero as the enemies' target, the camera
+// following the hero, and then every component's one-time initialisation when it enters. Each
+// frame steps the physics world by the frame time.
 //
-// It answers the hero's events as the scene does: "end_point" starts the hero's stage end,
-// "player_die" disables the hero's driving component and takes a life, "show_control" enables it
-// again, "player_end_anim_die" revives the hero at the revival point while lives remain,
-// "check_point" moves the revival point, "victory" wins. It records every event on the
-// string-keyed bus and every sound played, in order.
+// Until the scene answers the hero's death, the checkpoints and the end gate itself, the harness
+// answers them in its place, through the scene's own members: "end_point" starts the hero's stage
+// end, "player_die" disables the hero's driving component and takes a life, "show_control"
+// enables it again (the scene's own answer), "player_end_anim_die" revives the hero at the
+// revival point while lives remain, "check_point" moves the revival point, "victory" wins. It
+// records every event on the string-keyed bus and every sound played, in order.
 //
-// Content comes from the sample content pack; a file written under the test engine's resource
-// root is found first.
+// The map of loadMap and loadMapXml is the scene's map of the current stage (StageManager's
+// zone and stage, 1_1 unless a test moves them first). Content comes from the sample content pack;
+// a file written under the test engine's resource root is found first.
 class StageHarness {
+    class StageScene;
+    // Made with the harness and built by loadMap: the run state below refers to it.
+    engine::RefPtr<StageScene> _scene;
+
 public:
     struct Event {
         std::string name;
@@ -77,6 +84,13 @@ public:
     ~StageHarness();
     StageHarness(const StageHarness&) = delete;
     StageHarness& operator=(const StageHarness&) = delete;
+
+    // The sample content pack and the services a stage uses, as the launch and the stage's
+    // loading leave them, with the screen stack bound to the engine's scene (also for tests that
+    // build a stage scene of their own).
+    static void prepareStage(TestEngine& engine);
+    // The map becomes the current stage's: the stage scene built next reads it.
+    static void setCurrentStageMap(engine::RefPtr<TiledMapInfo> map);
 
     // ---- building (once per harness); false when the map cannot be read
     bool loadMap(const std::string& path);
@@ -106,7 +120,8 @@ public:
     int frame() const { return _frame; }
 
     // ---- reaching in
-    // The hero node while it is on the map (a hero taken off the map is gone: nothing holds it).
+    GameLayer* scene() const;
+    // The hero node while it is on the map (a hero taken off the map is gone).
     engine::Node* hero() const;
     PlayerPhysics* heroPhysics() const;
     template <class T>
@@ -114,50 +129,40 @@ public:
         engine::Node* node = hero();
         return node ? node->getComponent<T>(name) : nullptr;
     }
-    engine::Node* mapNode() const { return _mapNode.get(); }
+    engine::Node* mapNode() const;
     // The map object of that map id, or null.
     engine::Node* object(int id) const;
-    GamePhysicsWorld* world() const { return _world.get(); }
+    GamePhysicsWorld* world() const;
     const engine::Size& mapSizeInPixels() const { return _mapSize; }
 
-    // ---- the scene's run state
-    int lives = 0;
-    int deaths = 0;
+    // ---- the scene's run state (its own members)
+    int& lives;
+    int& deaths;
     bool won = false;
     // True once the hero died with no life left.
     bool lost = false;
-    engine::Vec2 spawnPoint;
-    engine::Vec2 revivePoint;
+    engine::Vec2& spawnPoint;
+    engine::Vec2& revivePoint;
+    // Off: the camera holds still wherever it is, so a test can place things on the screen.
     bool cameraFollows = true;
 
 private:
-    class StageNode;
-
-    void useContentPack();
+    static void useContentPack(TestEngine& engine);
     // The sheets configs/resources.json lists for a stage, with the common ones, as the stage's
     // loading leaves them.
-    void loadStageSheets();
-    void resetServices();
+    static void loadStageSheets();
+    static void resetServices(TestEngine& engine);
     void listen();
-    bool build(TiledMapInfo* map);
-    void buildTileLayers(TiledMapInfo* map);
-    void buildWalls(TiledMapInfo* map);
-    void newTileMapObject(const engine::ValueMap& properties, int zOrder);
-    void initPlayer();
-    void onFrame(float dt);
-    void followHero();
+    bool build(engine::RefPtr<TiledMapInfo> map);
+    void applyCameraSwitch();
 
     TestEngine& _engine;
-    std::unique_ptr<GamePhysicsWorld> _world;
-    engine::RefPtr<StageNode> _stage;
-    engine::RefPtr<engine::Node> _mapNode;
-    engine::Node* _hero = nullptr;  // not held, as the stage scene does not hold it
-    engine::RefPtr<TiledMapInfo> _map;
     engine::Size _mapSize;
     std::vector<Event> _events;
     std::size_t _firstPlayback = 0;
     int _frame = 0;
     bool _built = false;
+    bool _cameraFollowing = true;
 };
 
 template <class Condition>
