@@ -242,10 +242,7 @@ void GameLayer::newTileMapObject(const ValueMap& source, int zOrder, const engin
     const Value* id = fields.find("id");
     engine::Node* node = nullptr;
     if (type >= 0 && type <= kLastObjectType) {
-        // 3. A type nobody builds yet is left out.
-        ObjectManager* objects = ObjectManager::getInstance();
-        if (!objects->hasHandler(type)) return;
-        node = objects->newObject(properties, type);
+        // 3. Where the map puts its end gate and its last checkpoint.
         if (type == kEndGateType) {
             _endPoint = engine::Vec2(fields.getFloat("x"), fields.getFloat("y"));
             _hasEndPoint = true;
@@ -253,6 +250,10 @@ void GameLayer::newTileMapObject(const ValueMap& source, int zOrder, const engin
             _lastCheckPointPoint = engine::Vec2(fields.getFloat("x"), fields.getFloat("y"));
             _hasCheckPoint = true;
         }
+        // A type nobody builds yet is left out.
+        ObjectManager* objects = ObjectManager::getInstance();
+        if (!objects->hasHandler(type)) return;
+        node = objects->newObject(properties, type);
     } else if (type >= kFirstEnemyType && type <= kLastEnemyType) {
         // 4.
         node = EnemyManager::getInstance()->newEnemy(properties, type);
