@@ -32,7 +32,8 @@ engine::Vec2 FollowNodeLayer::targetInWorld() const {
 }
 
 void FollowNodeLayer::update(float dt) {
-    // 1. Nothing to follow.
+    // 1. Nothing to follow. A target taken out of the scene graph is gone for good: let it go.
+    if (_target && !_target->getParent()) _target = nullptr;
     if (!_target) return;
     // 2. The hero is mirrored when it faces left, which puts the follow point on the other side.
     _followPoint = engine::Vec2(_windowSize.width / 2.0f - _offset.x * _target->getScaleX(),

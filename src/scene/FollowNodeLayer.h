@@ -46,6 +46,7 @@ private:
     engine::Vec2 _followPoint;
     engine::Vec2 _offset;
     // Held, so a hero taken off the map while the camera still looks at it is never a dangling
-    // pointer; a target that is not running moves nothing.
+    // pointer; a target that is not running moves nothing, and one without a parent is let go at
+    // the next frame.
     engine::RefPtr<engine::Node> _target;
 };

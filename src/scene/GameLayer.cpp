@@ -140,6 +140,7 @@ PlayerPhysics* GameLayer::getHeroPhysics() const { return getHero() ? _heroPhysi
 // ---- the frame
 
 void GameLayer::update(float dt) {
+    forgetHeroOffTheMap();
     // 1. The boss's rewards are all in: the stage is won and nothing else happens this frame.
     if (allBossDropsReceived()) {
         recordBossFirstKill();
@@ -162,6 +163,16 @@ void GameLayer::update(float dt) {
     _playTime += dt;
     // 8.
     refreshItemButtons(gold, gem);
+}
+
+void GameLayer::forgetHeroOffTheMap() {
+    if (!_heroNode || _heroNode->getParent() == _mapNode) return;
+    // A hero taken off the map is gone: nothing of the stage may go on holding or aiming at it.
+    EnemyManager* enemies = EnemyManager::getInstance();
+    if (enemies->_target == _heroNode.get()) enemies->setTarget(nullptr);
+    _heroPhysics = nullptr;
+    _heroConfig = nullptr;
+    _heroNode = nullptr;
 }
 
 bool GameLayer::allBossDropsReceived() const {

@@ -318,6 +318,7 @@ protected:
     void hideItemButtonsOnBossStage();
 
     // Pieces of the frame.
+    void forgetHeroOffTheMap();
     bool allBossDropsReceived() const;
     void recordBossFirstKill();
     void bringInGeisha();

@@ -325,6 +325,12 @@ bool StageHarness::build(engine::RefPtr<TiledMapInfo> map) {
                             map->getMapSize().height * map->getTileSize().height);
     setCurrentStageMap(map);
     if (!_scene->init()) return false;
+    // A camera switched off from the start never leaves the map's origin.
+    if (!cameraFollows && _scene->_followLayer) {
+        _scene->_followLayer->setFollow(nullptr, _scene->_followLayer->getOffset());
+        _scene->_followLayer->setPosition(engine::Vec2::ZERO);
+        _cameraFollowing = false;
+    }
     LayerManager::getInstance()->setLayer(_scene.get());
     return true;
 }

@@ -143,7 +143,8 @@ public:
     bool lost = false;
     engine::Vec2& spawnPoint;
     engine::Vec2& revivePoint;
-    // Off: the camera holds still wherever it is, so a test can place things on the screen.
+    // Off: the camera holds still where it is (at the map's origin when it is off before the map
+    // is loaded), so a test can place things on the screen.
     bool cameraFollows = true;
 
 private:

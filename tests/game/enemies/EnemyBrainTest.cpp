@@ -169,6 +169,8 @@ TEST_F(EnemyBrainTest, ABlockedOrStuckPatrolTurnsBackTowardsItsStart) {
     EnemyAI* free = enemy(10);
     ASSERT_TRUE(free->getFaceDirection());
     ASSERT_GT(free->getPosition().x, free->_startPosition.x);
+    // The walker's own frame checked its path after the frame's step: a step moves it on first.
+    stage.world()->update(1.0f / 60.0f);
     free->checkOnMovingPath();
     EXPECT_TRUE(free->getFaceDirection()) << "it moved since the last check";
     free->checkOnMovingPath();

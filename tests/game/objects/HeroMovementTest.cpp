@@ -50,10 +50,21 @@ protected:
         const float gravity = GamePhysicsWorld::kGravity * PhysicsComponent::kPixelsPerMeter * hero()->config->gravityScale;
         return vy + gravity / 60.0f;
     }
+    // The fall speed to give the hero so that its frame, which comes after the physics step of the
+    // same frame, sees vy.
+    float beforeGravity(float vy) const { return vy - fallSpeedAfterGravity(0.0f); }
     // The hero in the air beside a wall face, falling at vy, facing it.
     void besideWall(bool wallOnTheRight, float vy) {
         const float x = wallOnTheRight ? kWallX - 20.2f : kWallX + 20.2f;
         placeInAir(engine::Vec2(x, 300), vy, wallOnTheRight);
+    }
+    // The hero in the air 1 px from a wall face, facing it, falling at vy and drifting onto it at
+    // 1 px a frame: the first frame's step brings it to the wall, where its frame finds the wall and
+    // slides, and the next frame's step touches the wall while it slides.
+    void ontoWall(bool wallOnTheRight, float vy) {
+        const float x = wallOnTheRight ? kWallX - 21.0f : kWallX + 21.0f;
+        placeInAir(engine::Vec2(x, 300), vy, wallOnTheRight);
+        hero()->setVelocity(engine::Vec2(wallOnTheRight ? 60.0f : -60.0f, vy));
     }
     // A floor, and a tall wall whose left face (wall on the hero's right) or right face is at kWallX.
     static MapBuilder wallMap(bool wallOnTheRight, MapBuilder::Properties wall = {}) {
@@ -121,11 +132,12 @@ class HeroWallContactTest : public HeroMovementTest, public ::testing::WithParam
 TEST_P(HeroWallContactTest, SlidingIntoAWallGivesTheJumpsBack) {
     const WallContactCase& c = GetParam();
     loadAndSettle(wallMap(c.wallOnTheRight));
-    besideWall(c.wallOnTheRight, -300);
+    ontoWall(c.wallOnTheRight, -300);
     hero()->jumpCount = c.jumpsBefore;
     stage.tick();
     EXPECT_TRUE(hero()->sliding);
     EXPECT_EQ(state(), State::Stick);
+    stage.tick();  // its step touches the wall
     EXPECT_EQ(hero()->jumpCount, c.jumpsAfter);
 }
 
@@ -137,17 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeroWallContactTest,
 
 TEST_F(HeroMovementTest, OnlyAFallFasterThan100PixelsASecondSlidesDownAWall) {
     loadAndSettle(wallMap(true));
-    besideWall(true, -100);
+    besideWall(true, beforeGravity(-100));
     stage.tick();
     EXPECT_FALSE(hero()->sliding);
     EXPECT_NE(state(), State::Stick);
 
-    besideWall(true, -101);
+    besideWall(true, beforeGravity(-101));
     stage.tick();
     EXPECT_TRUE(hero()->sliding);
     EXPECT_EQ(state(), State::Stick);
-    // Held at the sliding speed, then pulled by one frame of gravity in the step.
-    EXPECT_NEAR(hero()->getVelocity().y, fallSpeedAfterGravity(-hero()->config->slidingSpeed), 0.5);
+    // Held at the sliding speed by the hero's frame; each step then pulls it by a frame of gravity.
+    EXPECT_NEAR(hero()->getVelocity().y, -hero()->config->slidingSpeed, 0.5);
     const float y = hero()->getPosition().y;
     stage.advance(0.5f);
     EXPECT_NEAR(y - hero()->getPosition().y, -fallSpeedAfterGravity(-hero()->config->slidingSpeed) * 0.5f, 2.0);
