@@ -2,6 +2,8 @@
 #include "src/enemies/EnemyAmbushBowman.h"
 #include "src/enemies/EnemyBowman.h"
 #include "src/enemies/EnemyLumberjack.h"
+#include "src/scene/FollowNodeLayer.h"
+#include "src/scene/GameLayer.h"
 #include "src/world/ObjectManager.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -41,6 +43,7 @@ TEST_F(SampleStageTest, ItsEnemiesStandWhereTheMapPutsThemAndWakeAsTheHeroComes)
     // Far along the map, the first ones sleep and the bowmen wake.
     heroInvisible(true);
     placeHero(engine::Vec2(3400, 64));
+    stage.scene()->_followLayer->updateFollow(-1.0f);  // the camera jumps with the hero
     stage.advance(0.5f);
     EXPECT_FALSE(enemy(10)->isEnabled());
     EXPECT_TRUE(enemy(13)->isEnabled());
