@@ -168,7 +168,9 @@ void Loading::cleanup() {
     // worker until the stage's last completion, and no completion of ours will come any more, so
     // the worker is let finish what it is doing before the next screen may use those caches.
     _cancelled->store(true);
-    if (_tasksInFlight > 0) taskPool()->waitUntilIdle();
+    // While the director itself goes, its pool has already stopped its worker.
+    engine::TaskPool* pool = taskPool();
+    if (_tasksInFlight > 0 && pool) pool->waitUntilIdle();
     engine::Node::cleanup();
 }
 

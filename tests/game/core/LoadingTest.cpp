@@ -306,4 +306,14 @@ TEST_F(LoadingTest, LeavingMidLoadTouchesNoFreedNodeAndSkipsTheQueuedWork) {
     }
 }
 
+TEST_F(LoadingTest, AStageLoadUnderWayWhenTheEngineStopsEndsQuietly) {
+    // The game ends (or the test's engine goes) while the stage's map is still being parsed.
+    Loading* loading = start(LoadingType::STAGE);
+    engine.tick();
+    ASSERT_EQ(loading->getStage(), Loading::WAITING);
+    ASSERT_GT(pool()->pendingCount(), 0u);
+    engine::Director::reset();
+    EXPECT_EQ(completions, 0);
+}
+
 }  // namespace
