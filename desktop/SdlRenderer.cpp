@@ -332,12 +332,42 @@ void SdlRenderer::paintQuad(const engine::TexturedQuad& quad) {
     }
     const std::array<Vec2, 4> corners = cornersOf(quad.quad);
     const SDL_Color color = toSdl(quad.color);
+    if (!quad.rotated && paintUprightQuad(quad, image, corners, color)) return;
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i)
         vertices[i] = vertex(toPixels(quad.nodeToWorld.apply(corners[i])), color, uv[i].x, uv[i].y);
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetTextureBlendMode(image.texture, blendModeOf(quad.blend));
     SDL_RenderGeometry(_renderer, image.texture, vertices, 4, indices, 6);
+}
+
+bool SdlRenderer::paintUprightQuad(const engine::TexturedQuad& quad, const TextureStore::Entry& image,
+                                   const std::array<Vec2, 4>& corners, SDL_Color color) {
+    // SDL's software renderer samples the lower-right triangle of a textured quad from the wrong
+    // place once the picture lies away from the left edge of a wide page (a sheet's frames), so a
+    // picture that stays upright on screen is copied as a rectangle instead.
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = toPixels(quad.nodeToWorld.apply(corners[i]));
+    constexpr float kTolerance = 0.01f;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kTolerance; };
+    if (!same(p[0].y, p[1].y) || !same(p[2].y, p[3].y) || !same(p[0].x, p[3].x) || !same(p[1].x, p[2].x))
+        return false;
+    const Rect& r = quad.textureRect;
+    const SDL_Rect source{static_cast<int>(std::lround(r.origin.x)), static_cast<int>(std::lround(r.origin.y)),
+                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height))};
+    const SDL_FRect target{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::fabs(p[1].x - p[0].x),
+                           std::fabs(p[3].y - p[0].y)};
+    // Mirrored by the node's transform (a negative scale) or by the quad itself.
+    const bool horizontal = (p[1].x < p[0].x) != quad.flipX;
+    const bool vertical = (p[3].y > p[0].y) != quad.flipY;
+    const int flip = (horizontal ? SDL_FLIP_HORIZONTAL : 0) | (vertical ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureBlendMode(image.texture, blendModeOf(quad.blend));
+    SDL_SetTextureColorMod(image.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(image.texture, color.a);
+    SDL_RenderCopyExF(_renderer, image.texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(image.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(image.texture, 255);
+    return true;
 }
 
 void SdlRenderer::paintPlaceholder(const engine::TexturedQuad& quad) {

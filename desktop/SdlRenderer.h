@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,6 +83,9 @@ private:
     float pixelScale() const;
 
     void paintQuad(const engine::TexturedQuad& quad);
+    // A quad that stays an upright rectangle on screen, copied as one; false for any other.
+    bool paintUprightQuad(const engine::TexturedQuad& quad, const TextureStore::Entry& image,
+                          const std::array<engine::Vec2, 4>& corners, SDL_Color color);
     void paintPlaceholder(const engine::TexturedQuad& quad);
     void paintText(const engine::TextRun& run);
     void paintBitmapText(const engine::TextRun& run);
