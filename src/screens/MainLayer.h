@@ -5,14 +5,19 @@
 #include "engine/ui/Widget.h"
 #include "src/ui/BaseLayer.h"
 
-// The main menu: the hub between stages. For now it shows the wallet; its buttons and the screens
-// they open come with the rest of the menu.
+// The main menu: the hub between stages. For now it shows the wallet and the campaign button, which
+// opens stage select over it; its other buttons and the screens they open come with the rest of the
+// menu.
 //
 // While a main menu exists it is the live one (`_instance`), so the wallet can refresh its coin
 // texts after every change, wherever the change happens.
 class MainLayer : public BaseLayer {
 public:
     static constexpr const char* kSceneName = "Main";
+    static constexpr const char* kFooterName = "footerNode";
+    static constexpr const char* kCampaignButtonName = "btnCampaign";
+    // The skeleton over the campaign button, and its animation of the same name.
+    static constexpr const char* kCampaignSkeleton = "button_campage";
 
     // The main menu that currently exists; null when none does.
     static MainLayer* _instance;
@@ -38,4 +43,8 @@ public:
 
     MainLayer();
     ~MainLayer() override;
+
+private:
+    // Its title, its glow, and the stage select it opens.
+    void initCampaignButton();
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/Button.h"
+#include "spine/SkeletonAnimation.h"
 #include "src/progression/Commons.h"
 #include "tests/game/screens/ScreenFixture.h"
 
@@ -84,6 +86,39 @@ TEST_F(MainLayerTest, HomeAfterAStageGoesThroughTheLoadingScreenToANewMainMenu) 
     EXPECT_EQ(stack->getLayerCount(), 1u);
     EXPECT_EQ(MainLayer::_instance, top());
     EXPECT_FALSE(engine::UserDefault::getInstance().getBoolForKey(Commons::kHardModeSetting, true));
+}
+
+// The campaign button of the sample "Main" description.
+class MainLayerCampaignTest : public screen_tests::ContentPackTest {};
+
+TEST_F(MainLayerCampaignTest, TheCampaignButtonOpensStageSelectOverThePausedMenu) {
+    MainLayer* menu = MainLayer::create();
+    ASSERT_NE(menu, nullptr);
+    stack->setLayer(menu);
+    engine::Node* footer = menu->getChildByName(MainLayer::kFooterName);
+    ASSERT_NE(footer, nullptr);
+    auto* button = dynamic_cast<engine::ui::Button*>(footer->getChildByName(MainLayer::kCampaignButtonName));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleText(), "Campaign");
+    const engine::Size size = button->getContentSize();
+    EXPECT_FLOAT_EQ(button->getTitleRenderer()->getPositionY(), size.height / 2.0f + 5.0f - 5.0f)
+        << "moved down by 5 from where the button lifts its titles";
+    spine::SkeletonAnimation* glow = nullptr;
+    for (engine::Node* child : button->getChildren()) {
+        if (auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(child)) glow = skeleton;
+    }
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getPosition(), engine::Vec2(size.width / 2.0f, 0.0f));
+    EXPECT_NE(glow->getCurrent(0), nullptr);
+
+    tapNode(button);
+    EXPECT_EQ(topName(), "Campaign");
+    EXPECT_EQ(stack->getLayerCount(), 2u);
+    EXPECT_TRUE(menu->isExited()) << "the menu waits paused below";
+    waitOutClickLock();
+    tapNode(top()->getCloseButton());
+    EXPECT_EQ(top(), menu);
+    EXPECT_FALSE(menu->isExited());
 }
 
 }  // namespace
