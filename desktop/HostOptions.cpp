@@ -124,7 +124,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 std::string HostOptions::usage() {
     return "usage: sorvath [options]\n"
            "  --headless          run without a window\n"
-           "  --fast              headless: frames back to back, not at the frame interval\n"
+           "  --fast              headless: frames back to back, not at the frame interval, with\n"
+           "                      background loading and the device's reports in step\n"
            "  --assets DIR        the content pack (default: the sample pack of this build)\n"
            "  --data DIR          the writable folder (default: " +
            defaultDataFolder() +

@@ -289,6 +289,12 @@ void HostProgram::runFrames() {
         dt = std::min(dt, static_cast<double>(Director::kMaxFrameDelta));
 
         pumpWindowEvents();
+        if (_options.headless && _options.fast) {
+            // Game time runs ahead of the wall clock here: whatever the simulated device has still
+            // to report (an ad loaded, an ad closed) is reported now, its delay cut short, so its
+            // hand-off reaches the game in this frame and a scripted run never races an ad load.
+            sdk::java::JavaSimulation::getInstance().flush();
+        }
         if (_script && director->getOpenGLView()) {
             _script->deliver(_gameTime, *director->getOpenGLView(), *director->getEventDispatcher());
         }

@@ -23,7 +23,9 @@ class MixerAudioBackend;
 // The frames: in a window, at the director's frame interval, each stepped by the time that really
 // passed (the director cuts long gaps); headless, each stepped by exactly the frame interval, at
 // that pace or, with --fast, back to back. Game time is the sum of the steps; scripted input and
-// --seconds count in it.
+// --seconds count in it. A --fast run keeps background work in step with game time: before each
+// frame the simulated device delivers every report it still has queued (its delays cut short), and
+// after each frame the engine's background loading finishes.
 class HostProgram {
 public:
     using ApplicationFactory = std::function<StartedApplication()>;

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RandomEngine.h"
 #include "engine/textures/Texture2D.h"
+#include "sdk/java/JavaSimulation.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -151,6 +152,36 @@ TEST_F(HostRun, ASeedMakesTheGamesRandomnessRepeat) {
     const std::vector<int> first = drawsOfARun(7u);
     EXPECT_EQ(drawsOfARun(7u), first);
     EXPECT_NE(drawsOfARun(8u), first);
+}
+
+TEST_F(HostRun, AFastRunHasTheSimulatedDeviceReportBeforeEachFrame) {
+    // A report the device would make seconds later (an ad loaded) reaches the game in the first
+    // frame after it was asked for, however little wall-clock time the fast frames take.
+    std::uint64_t frameOfReport = 0;
+    class Probe : public engine::Application {
+    public:
+        explicit Probe(std::uint64_t& frame) : _frame(frame) {}
+        bool applicationDidFinishLaunching() override {
+            std::uint64_t* frame = &_frame;
+            sdk::java::JavaSimulation::getInstance().post(
+                [frame] {
+                    engine::Director::runOnEngineThread(
+                        [frame] { *frame = engine::Director::getInstance()->getTotalFrames(); });
+                },
+                30.0);
+            return true;
+        }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+
+    private:
+        std::uint64_t& _frame;
+    };
+    HostOptions options = headless();
+    options.frames = 3;
+    engine::Director::reset();
+    EXPECT_EQ(run(options, [&] { return StartedApplication{std::make_unique<Probe>(frameOfReport), true}; }), 0);
+    EXPECT_EQ(frameOfReport, 1u) << "handed over during the first frame";
 }
 
 TEST_F(HostRun, FailuresToStartAreReportedAndRunNoFrame) {
