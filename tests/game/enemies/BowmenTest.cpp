@@ -117,6 +117,21 @@ TEST_F(BowmenTest, ArrowsPassEnemiesAndEachOtherAndStopOnGroundAndOnTheHero) {
     EXPECT_EQ(atHero->getParent(), nullptr);
 }
 
+TEST_F(BowmenTest, AnArrowSpentOnTheGroundStillHurtsAHeroItTouchesInTheSameStep) {
+    MapBuilder map = floorMap(600);
+    place(map, kBowman, 10, 900, {{"direction", "0"}, {"vision_box", ""}, {"move_path", "[]"},
+                                  {"bullet_offset", "[300, 2]"}, {"bullet_velocity", "[0, 0]"}});
+    loadAndSettle(map);
+    // Facing left, the arrow appears on the floor under the hero's feet.
+    engine::RefPtr<engine::Node> node(bowman(10)->createArrow());
+    EXPECT_NEAR(node->getPositionX(), hero()->getPosition().x, 10.0f);
+    ASSERT_TRUE(stage.tickUntil([&] { return arrowOf(node.get())->isSpent(); }, 0.1f));
+    EXPECT_FALSE(node->isVisible());
+    EXPECT_EQ(stage.count("player_die"), 1);
+    stage.tick();
+    EXPECT_EQ(node->getParent(), nullptr);
+}
+
 TEST_F(BowmenTest, ABowmanWhoseAttackEndsWithTheHeroGoneIdlesAndCanShootAtOnce) {
     MapBuilder map = floorMap(200);
     place(map, kBowman, 10, 900, {{"direction", "0"}, {"delay_attack", "5"}, {"move_path", "[]"}});
