@@ -16,6 +16,7 @@
 #include "src/core/SpineManager.h"
 #include "src/core/Utils.h"
 #include "src/progression/Commons.h"
+#include "src/scene/GameLayer.h"
 #include "src/scene/RetryPopup.h"
 #include "src/screens/ButtonStage.h"
 #include "src/screens/LoadingLayer.h"
@@ -688,7 +689,11 @@ bool CampaignLayer::startSelectedStage() {
     LayerManager* stack = LayerManager::getInstance();
     // Once a start has replaced the stack, any later start is a stale one.
     if (!stack->getLayerByName(kSceneName)) return false;
-    LoadingLayer* loading = LoadingLayer::create(LoadingType::STAGE, {});
+    // By the end of loading the stage select is gone: the scene is built from the stage manager's
+    // current stage, which the start has set.
+    LoadingLayer* loading = LoadingLayer::create(LoadingType::STAGE, [] {
+        if (GameLayer* stage = GameLayer::create()) LayerManager::getInstance()->setLayer(stage);
+    });
     if (!loading) return false;
     SoundUtils::playSound(kStartSound);
     stack->setLayer(loading);

@@ -10,6 +10,7 @@
 #include "engine/platform/UserDefault.h"
 #include "src/core/SaveManager.h"
 #include "src/progression/StageManager.h"
+#include "src/scene/GameLayer.h"
 #include "src/scene/RetryPopup.h"
 #include "src/screens/ButtonStage.h"
 #include "src/screens/LoadingLayer.h"
@@ -71,6 +72,8 @@ protected:
     // The stage select pushed over a main menu, as its campaign button does it.
     CampaignLayer* open() {
         menu = showBaseScreen("Main");
+        // A stage's loading before this one left the stage's sheets, as the way back loads the menu's.
+        loadMenuSheets();
         CampaignLayer* campaign = CampaignLayer::create();
         EXPECT_NE(campaign, nullptr);
         stack->pushLayer(campaign, true);
@@ -253,6 +256,13 @@ TEST_F(CampaignLayerTest, EveryWayOutOfTheOfflineNoticeStartsTheStageOnce) {
         EXPECT_EQ(top(), loading);
         EXPECT_EQ(stack->getLayerCount(), 1u);
         EXPECT_EQ(playCount("sfx_start.mp3"), startsBefore + 1);
+
+        // Loaded, the stage scene of the chosen stage is the only screen.
+        for (int i = 0; i < 600 && top() == loading; ++i) engine.runBackgroundTasks();
+        EXPECT_NE(dynamic_cast<GameLayer*>(top()), nullptr) << topName();
+        EXPECT_EQ(topName(), "Game");
+        EXPECT_EQ(stack->getLayerCount(), 1u);
+        EXPECT_EQ(GameLayer::getStageCode(), 2);
     }
 }
 
