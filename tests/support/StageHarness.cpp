@@ -278,7 +278,8 @@ void StageHarness::resetServices(TestEngine& engine) {
     QuestManager::getInstance()->init();
     // As the launch does: the equipped mask's bonuses make the current skill values.
     SkillManager::getInstance()->refreshSkillWhenEquipMask();
-    Commons::setTimeDelayEnemy(0.0f);
+    // A fresh wallet (as the fresh save store holds), no click lock, no time stop.
+    Commons::resetForTesting();
     // The app's Java side as on the desktop: a device of 4 GB, ads not started.
     sdk::java::JavaSimulation::getInstance().reset();
     corvane::admob::resetForTesting();
