@@ -1,0 +1,205 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/platform/RandomEngine.h"
+#include "engine/platform/UserDefault.h"
+#include "sdk/cloud/Analytics.h"
+#include "src/core/BroadcastEvent.h"
+#include "src/core/LanguageManager.h"
+#include "src/enemies/EnemyAI.h"
+#include "src/objects/PlayerPhysics.h"
+#include "src/progression/Commons.h"
+#include "src/progression/QuestManager.h"
+#include "src/progression/ShopManager.h"
+#include "src/services/Analytics.h"
+#include "src/services/FireUtils.h"
+#include "src/services/PlatformSettings.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/DialogLayer.h"
+#include "src/ui/LayerManager.h"
+#include "src/ui/UIManager.h"
+#include "src/ui/WidgetText.h"
+#include "src/world/HitInfo.h"
+#include "tests/game/ui/ScreenFixture.h"
+#include "tests/support/StageHarness.h"
+
+namespace supporter_tests {
+
+using testing_support::MapBuilder;
+using Properties = MapBuilder::Properties;
+
+constexpr float kFloorTop = 64.0f;
+
+// A stage on the sample content pack with the services a supporter reaches as the launch leaves
+// them: the wallet, quests and shop over the save store, analytics recording every event, the
+// screen stack over a plain "Game" screen (the popups a supporter opens go over it), and ads on
+// the simulated device, not weak. The camera stays at the bottom-left of the map unless a test
+// moves it, so map and window coordinates are the same.
+class SupporterTest : public ui_tests::ScreenTest {
+protected:
+    SupporterTest() {
+        engine::RandomEngine::getInstance().clearQueued();
+        harness->cameraFollows = false;
+        FireUtils::init();
+        Analytics::init();
+        Commons::init();
+        QuestManager::getInstance()->init();
+        ShopManager::destroyInstance();
+        ShopManager::getInstance()->init();
+        LanguageManager::getInstance()->init();
+        UIManager::getInstance()->load();
+        DialogLayer::installNoRewardNotice();
+        stack->setLayer(ui_tests::TestScreen::create("Game"));
+    }
+    ~SupporterTest() override {
+        engine::RandomEngine::getInstance().clearQueued();
+        BroadcastEvent::getInstance()->removeListener(this);
+        ShopManager::destroyInstance();
+    }
+
+    // A floor over the whole map, the hero standing on it at x.
+    static MapBuilder floorMap(float heroX = 200.0f, int widthInTiles = 80) {
+        MapBuilder map(widthInTiles, 25);
+        map.ground(1, 0, 0, 32.0f * static_cast<float>(widthInTiles), kFloorTop).spawn(heroX, kFloorTop);
+        return map;
+    }
+    // A supporter of that type whose node stands at (x, y): the map object's x is its body's left
+    // edge, and each supporter's body is `bodyWidth` wide (its configured "body_box").
+    static MapBuilder& place(MapBuilder& map, int type, int id, float x, float bodyWidth,
+                             const Properties& properties = {}, float y = kFloorTop) {
+        return map.object(type, id, x - bodyWidth / 2.0f, y, bodyWidth, 100.0f, properties);
+    }
+    void loadAndSettle(const MapBuilder& map) {
+        ASSERT_TRUE(stage().loadMapXml(map.xml()));
+        ASSERT_NE(hero(), nullptr);
+        stage().advance(0.2f);
+    }
+    template <class T>
+    T* supporter(int id) const {
+        engine::Node* node = stage().object(id);
+        return node ? node->getComponent<T>(PhysicsComponent::kName) : nullptr;
+    }
+    PlayerPhysics* hero() const { return stage().heroPhysics(); }
+    // The hero's feet at a point, standing still, one frame run.
+    void placeHero(const engine::Vec2& feet) {
+        hero()->setBodyTransform(feet, 0.0f);
+        hero()->setVelocity(engine::Vec2::ZERO);
+        stage().tick();
+    }
+    void killHero() {
+        HitInfo hit;
+        hit.damage = 1;
+        hit.hitType = HitType::Trap;
+        hero()->takeDamage(hit);
+    }
+
+    // ---- ads
+    // Rewarded videos that load; one shown ends by itself (watched, or closed early with
+    // `watched` false) unless `autoClose` is false, when closeVideo ends it.
+    void startVideos(bool watched = true, bool autoClose = true) {
+        sdk::java::SimulationConfig config;
+        config.rewarded.rewardAmount = watched ? 1 : 0;
+        config.rewarded.autoClose = autoClose;
+        // Ads start again as in a fresh process (the stage may have been built anew).
+        corvane::admob::resetForTesting();
+        simulation().reset();
+        startAds(config);
+        loadVideo();
+    }
+    void loadVideo() {
+        corvane::admob::loadRewarded(0);
+        settle();
+    }
+    void closeVideo() {
+        ASSERT_TRUE(simulation().closeAd(sdk::java::AdKind::Rewarded, PlatformSettings::rewardedAdUnitIds()[0]));
+        settle();
+    }
+    void useWeakDevice() {
+        sdk::java::SimulationConfig config = simulation().getConfig();
+        config.deviceMemoryMb = 1024;
+        simulation().setConfig(config);
+    }
+
+    // ---- the player's side
+    // A click as the player makes it (lock, sound, the click), then the lock runs out.
+    void press(engine::ui::Widget* button) {
+        ASSERT_NE(button, nullptr);
+        engine::RefPtr<engine::ui::Widget> held(button);
+        held->releaseUpEvent();
+        stage().advance(0.3f);
+    }
+    // A tap through the touch dispatch at the middle of a node.
+    void tapNode(const engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const engine::Size& size = node->getContentSize();
+        engine.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f)));
+        stage().advance(0.3f);
+    }
+    // Presses OK on the message box on top.
+    void pressOk() {
+        auto* box = dynamic_cast<DialogLayer*>(stack->getTopLayer());
+        ASSERT_NE(box, nullptr) << "a message box is on top";
+        press(box->btnOk);
+    }
+    std::string topName() const {
+        BaseLayer* top = stack->getTopLayer();
+        return top ? top->getName() : std::string();
+    }
+    std::string boxMessage() const {
+        auto* box = dynamic_cast<DialogLayer*>(stack->getTopLayer());
+        return box ? WidgetText::getString(box->findChildByName("textMessage")) : std::string();
+    }
+    static std::string localised(const std::string& id) { return LanguageManager::getInstance()->getString(id); }
+    static void setWallet(int gold, int gems) {
+        Commons::useGold(Commons::getCurrentGold());
+        Commons::useGem(Commons::getCurrentGem());
+        Commons::addGold(gold);
+        Commons::addGem(gems);
+    }
+    static std::vector<cloud::analytics::LoggedEvent> logged(const std::string& name) {
+        std::vector<cloud::analytics::LoggedEvent> found;
+        for (const auto& event : cloud::analytics::loggedEvents()) {
+            if (event.name == name) found.push_back(event);
+        }
+        return found;
+    }
+    static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
+    static void queueDraw(int value) { engine::RandomEngine::getInstance().queueInt(value); }
+    // A quest book of one chapter quest of each type given, far from complete.
+    void useQuests(const std::vector<int>& types) {
+        std::string quests;
+        for (int type : types) {
+            if (!quests.empty()) quests += ",";
+            quests += R"({"type": )" + std::to_string(type) + R"(, "quantity": 100, "gold": 1})";
+        }
+        engine.writeResource(QuestManager::kConfigFile, R"({"chapter_quest": [)" + quests + R"(], "daily_quest": [], "online_quest": []})");
+        JSONParser::clearFileCache();
+        QuestManager::destroyInstance();
+        QuestManager::getInstance()->init();
+    }
+    static int questProgress(QuestTargetType type) {
+        int progress = 0;
+        for (const QuestInfo& quest : QuestManager::getInstance()->chapterQuests) {
+            if (quest.type == static_cast<int>(type)) progress += quest.progress;
+        }
+        return progress;
+    }
+
+    // A new stage, as the next stage of a run builds it (for a table of cases each on a map).
+    void freshStage() {
+        harness.reset();
+        harness = std::make_unique<testing_support::StageHarness>(engine);
+        harness->cameraFollows = false;
+    }
+    testing_support::StageHarness& stage() const { return *harness; }
+
+    std::unique_ptr<testing_support::StageHarness> harness = std::make_unique<testing_support::StageHarness>(engine);
+};
+
+}  // namespace supporter_tests
