@@ -120,7 +120,7 @@ TEST_F(GeishaTest, OneShortOfThePriceLeadsToThatTabOfTheShopAlone) {
         }
         ASSERT_NE(shop->getTabButton(static_cast<int>(c.tab)), nullptr);
         EXPECT_EQ(shop->getTabButton(static_cast<int>(c.tab))->getPosition(), engine::Vec2(112, -135));
-        stack->setLayer(ui_tests::TestScreen::create("Game"));
+        backToStage();
     }
 }
 
@@ -231,12 +231,12 @@ TEST_F(GeishaTest, SheAppearsOnceThenIdlesAndFloats) {
 }
 
 TEST_F(GeishaTest, StagesWithoutSupportersAndWeakDevicesHideHer) {
-    settings().setBoolForKey("disable_enemy", true);
+    playStage(0, 7);  // the first boss
     loadGeisha();
     EXPECT_FALSE(stage().object(kGeishaId)->isVisible());
     EXPECT_FALSE(geisha()->isActive()) << "she cannot be touched";
-    settings().setBoolForKey("disable_enemy", false);
 
+    playStage(0, 0);
     freshStage();
     useWeakDevice();
     loadGeisha();

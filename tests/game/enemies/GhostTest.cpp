@@ -103,7 +103,7 @@ TEST_F(GhostTest, ACheckpointGhostShowsWithTwoTokensAndGoesForGoodWithTheThird) 
 }
 
 TEST_F(GhostTest, StagesWithoutSupportersKeepEvenACheckpointGhostAway) {
-    settings().setBoolForKey("disable_enemy", true);
+    playStage(1, 7);  // the second boss
     loadGhost({{"check_point", "true"}});
     setTokens(2);
     EXPECT_FALSE(node()->isVisible());

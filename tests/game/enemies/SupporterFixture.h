@@ -17,6 +17,7 @@
 #include "src/progression/Commons.h"
 #include "src/progression/QuestManager.h"
 #include "src/progression/ShopManager.h"
+#include "src/progression/StageManager.h"
 #include "src/services/Analytics.h"
 #include "src/services/FireUtils.h"
 #include "src/services/PlatformSettings.h"
@@ -55,12 +56,24 @@ protected:
         LanguageManager::getInstance()->init();
         UIManager::getInstance()->load();
         DialogLayer::installNoRewardNotice();
-        stack->setLayer(ui_tests::TestScreen::create("Game"));
     }
     ~SupporterTest() override {
+        playStage(0, 0);
         engine::RandomEngine::getInstance().clearQueued();
         BroadcastEvent::getInstance()->removeListener(this);
         ShopManager::destroyInstance();
+    }
+
+    // The stage the next map is built as (zone and stage counted from 0): the stage scene keeps
+    // supporters off the boss and special stages.
+    static void playStage(int zone, int stage) {
+        StageManager::getInstance()->_zone = zone;
+        StageManager::getInstance()->_stage = stage;
+    }
+    // Pops every screen over the stage.
+    void backToStage() {
+        while (stack->getLayerCount() > 1) stack->popLayer();
+        stage().tick();
     }
 
     // A floor over the whole map, the hero standing on it at x.
@@ -133,6 +146,7 @@ protected:
         engine::RefPtr<engine::ui::Widget> held(button);
         held->releaseUpEvent();
         stage().advance(0.3f);
+        settle();  // what the tap asked of the device has answered
     }
     // A tap through the touch dispatch at the middle of a node.
     void tapNode(const engine::Node* node) {
@@ -140,6 +154,7 @@ protected:
         const engine::Size& size = node->getContentSize();
         engine.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2.0f, size.height / 2.0f)));
         stage().advance(0.3f);
+        settle();  // what the tap asked of the device has answered
     }
     // Presses OK on the message box on top.
     void pressOk() {
