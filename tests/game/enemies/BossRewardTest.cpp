@@ -272,7 +272,9 @@ TEST_F(BossRewardTest, ALaterKillDropsGemsAndItemsOnlyWithinTheHerosChances) {
         ConfigComponent* gems = dropOf(BossReward::kGemDrop);
         EXPECT_EQ(gems != nullptr, c.gems);
         EXPECT_EQ(stage().saw("recei_gem"), !c.gems);
-        if (gems) EXPECT_EQ(gems->getInt("gem_drop", 0), 4 + 7) << "the weapon's bonus on the drop";
+        if (gems) {
+            EXPECT_EQ(gems->getInt("gem_drop", 0), 4 + 7) << "the weapon's bonus on the drop";
+        }
         EXPECT_EQ(settings().getIntegerForKey("drop_gem_boss"), c.gems ? 4 : 0) << "the bonus is not owed";
         if (c.row->consumable != BossConsumable::NONE) {
             const ObjectType type =
