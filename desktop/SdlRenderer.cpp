@@ -271,6 +271,10 @@ void SdlRenderer::drawTriangles(const engine::TexturedTriangles& triangles) {
     });
 }
 
+void SdlRenderer::addCustomCommand(const engine::CustomCommand& command) {
+    if (command.run) command.run(command.nodeToWorld);
+}
+
 void SdlRenderer::pushClip(const std::vector<Vec2>& polygon) {
     std::optional<SDL_Rect> clip = _clips.empty() ? std::nullopt : _clips.back();
     if (!polygon.empty()) {

@@ -30,8 +30,9 @@ class View;
 // scale, flips, tint and opacity all apply; text is rendered through SDL_ttf (outline, shadow and
 // bold included) or from a bitmap font's page; polygons are filled as fans. Clips are the pixel
 // bounding boxes of their polygons, SDL clipping to rectangles only. Skeletons whose images are
-// missing get their bones drawn as lines over their placeholder boxes. Custom commands (shader
-// programs) are not executed.
+// missing get their bones drawn as lines over their placeholder boxes. A custom command's callable
+// runs as the command arrives, so what it draws takes its place in the frame; shader programs
+// themselves are not executed (a command without a callable draws nothing).
 class SdlRenderer : public engine::Renderer {
 public:
     // `fallbackFont`: the TrueType file for system fonts and fonts that cannot be opened.
@@ -54,6 +55,7 @@ public:
                      const engine::Color4F& color, float globalZ) override;
     void drawText(const engine::TextRun& text) override;
     void drawTriangles(const engine::TexturedTriangles& triangles) override;
+    void addCustomCommand(const engine::CustomCommand& command) override;
     void pushClip(const std::vector<engine::Vec2>& polygon) override;
     void popClip() override;
 

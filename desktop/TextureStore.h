@@ -5,8 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-// The SDL textures of image files for one SDL renderer, decoded on first use through SDL_image and
-// kept until the store goes. A file that cannot be decoded is remembered as missing (its quads are
+// The SDL textures of image files for one SDL renderer, decoded on first use through SDL_image (or,
+// for a PVR texture of 8-bit RGBA, plain or zlib-wrapped as ".pvr.ccz", from its pixels) and kept
+// until the store goes. A file that cannot be decoded is remembered as missing (its quads are
 // drawn as placeholders), so it is tried once. Grey versions (a disabled widget's look) are made
 // on demand from the same file.
 class TextureStore {

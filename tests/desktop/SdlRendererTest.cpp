@@ -316,3 +316,34 @@ TEST(SdlRenderer, SkeletonsWithoutArtShowPlaceholderBoxesAndBones) {
     EXPECT_GT(bone.g, 150);
     EXPECT_LT(bone.b, 120);
 }
+
+TEST(SdlRenderer, CustomCommandsDrawWhatTheirCallablesSubmitAndCompressedTexturesShowTheirPixels) {
+    testing_support::TestEngine engine;
+    Canvas canvas;
+    // A square from the glow texture of the lightning bolt: bright along its middle, dark at its edges.
+    engine::TexturedTriangles glow;
+    glow.texturePath = testing_support::TestEngine::sourcePath("assets/images/lighting_seg.pvr.ccz");
+    glow.textureSize = engine::Size(64, 64);
+    glow.positions = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    glow.texCoords = {{0, 64}, {64, 64}, {64, 0}, {0, 0}};
+    glow.colors.assign(4, Color4B::WHITE);
+    glow.indices = {0, 1, 2, 0, 2, 3};
+    glow.blend = engine::BlendFunc::ADDITIVE;
+    int runs = 0;
+    canvas.begin();
+    canvas.renderer->addCustomCommand({nullptr, AffineTransform::IDENTITY, 0.0f, [&](const AffineTransform&) {
+                                           ++runs;
+                                           canvas.renderer->drawTriangles(glow);
+                                       }});
+    canvas.renderer->addCustomCommand({nullptr, AffineTransform::IDENTITY, 0.0f, {}});
+    canvas.end();
+
+    EXPECT_EQ(runs, 1);
+    const Pixel middle = canvas.at(32, 32);
+    EXPECT_GT(middle.r, 200);
+    EXPECT_GT(middle.b, 200);
+    const Pixel aside = canvas.at(32, 40);
+    EXPECT_GT(aside.b, aside.r) << "the glow's blue rim";
+    const Pixel edge = canvas.at(32, 62);
+    EXPECT_LT(edge.r + edge.g + edge.b, 30) << "a placeholder would be one flat colour";
+}
