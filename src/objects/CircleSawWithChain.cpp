@@ -74,13 +74,7 @@ void CircleSawWithChain::setTrapMoveDistance(float distance) {
     _distance = TrapChain::clamp(distance, _travel, _direction);
     _owner->setPosition(TrapChain::pointAlong(_origin, _distance, static_cast<float>(_chainRotation)));
     // Once the first half second is over (a countdown that lands on 0 exactly counts as over).
-    if (_soundDelay <= 0.0f && _sound) {
-        if (checkOwnerInScreen() && _owner->isRunning()) {
-            _sound->playSound(kGearSound, true);
-        } else {
-            _sound->stopSound(kGearSound);
-        }
-    }
+    if (_soundDelay <= 0.0f) loopWhileOnScreen(kGearSound);
     updatePhysicsTransform(engine::Vec2::ZERO);
 }
 

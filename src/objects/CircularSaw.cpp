@@ -7,7 +7,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "world/ConfigComponent.h"
-#include "world/SoundComponent.h"
 
 namespace {
 const GlobalInitFunction registerCircularSaw([] {
@@ -86,13 +85,7 @@ void CircularSaw::updateObject(float dt) {
     }
     // A saw on a path hurts at the touch only.
     if (!_activated) return;
-    if (_sound) {
-        if (checkOwnerInScreen() && _owner && _owner->isRunning()) {
-            _sound->playSound(kGearSound, true);
-        } else {
-            _sound->stopSound(kGearSound);
-        }
-    }
+    loopWhileOnScreen(kGearSound);
     if (_stationary) return;
     updateMoving(dt, true);
     updatePhysicsTransform(engine::Vec2::ZERO);

@@ -5,7 +5,6 @@
 #include "engine/nodes/Sprite.h"
 #include "world/ConfigComponent.h"
 #include "world/PhysicsCategory.h"
-#include "world/SoundComponent.h"
 
 namespace {
 const GlobalInitFunction registerHangingAxe([] {
@@ -68,13 +67,7 @@ void HangingAxe::onUpdate(float dt) {
         const float rotation = _owner->getRotation();  // clockwise
         if (rotation >= _swingAngle / 2.0f) turnAt(_swingSpeed * _swingDirection);
         if (rotation <= -_swingAngle / 2.0f) turnAt(-(_swingSpeed * _swingDirection));
-        if (_sound) {
-            if (checkOwnerInScreen() && _owner->isRunning()) {
-                _sound->playSound(kLoopSound, true);
-            } else {
-                _sound->stopSound(kLoopSound);
-            }
-        }
+        loopWhileOnScreen(kLoopSound);
     }
     TrapComponent::onUpdate(dt);
 }

@@ -3,7 +3,6 @@
 #include "app/GlobalInitFunction.h"
 #include "engine/nodes/Sprite.h"
 #include "world/ConfigComponent.h"
-#include "world/SoundComponent.h"
 
 namespace {
 const GlobalInitFunction registerRotateMace([] {
@@ -52,13 +51,7 @@ void RotateMace::setActivate() {
 }
 
 void RotateMace::updateObject(float dt) {
-    if (_sound && _owner) {
-        if (checkOwnerInScreen() && _owner->isRunning()) {
-            _sound->playSound(kLoopSound, true);
-        } else {
-            _sound->stopSound(kLoopSound);
-        }
-    }
+    loopWhileOnScreen(kLoopSound);
     TrapComponent::updateObject(dt);
     updateNodeTransform(engine::Vec2::ZERO);
 }

@@ -1,5 +1,7 @@
 #include "objects/TrapComponent.h"
 
+#include <string>
+
 #include "objects/PlayerPhysics.h"
 #include "objects/TrapAttackBoxPhysics.h"
 #include "world/ConfigComponent.h"
@@ -78,4 +80,16 @@ TrapAttackBoxPhysics* TrapComponent::attachAttackBox() {
 
 void TrapComponent::playSound(const char* name) {
     if (_sound) _sound->playSound(name, false);
+}
+
+void TrapComponent::loopWhileOnScreen(const char* name) {
+    if (!_sound) return;
+    const bool shown = _owner && _owner->isRunning() && checkOwnerInScreen();
+    const std::string sound(name);
+    if (shown == _sound->isPlayingLoop(sound)) return;
+    if (shown) {
+        _sound->playSound(sound, true);
+    } else {
+        _sound->stopSound(sound);
+    }
 }

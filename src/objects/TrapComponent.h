@@ -45,6 +45,9 @@ protected:
     TrapAttackBoxPhysics* attachAttackBox();
     // Plays a sound of "sounds/ingame" through the node's sound component, once.
     void playSound(const char* name);
+    // Keeps a looping sound playing while the node is on screen and running, and stopped
+    // otherwise; asked every frame, it touches the sound only when that changes.
+    void loopWhileOnScreen(const char* name);
     static bool isHero(const b2Fixture* fixture);
     static bool isPlayerAttack(const b2Fixture* fixture);
 

@@ -118,20 +118,22 @@ TEST_F(TrapStageTest, ALeverWakesTheFountainWhoseFireKillsThenTheHeroRevivesAndW
 
     hero()->takeBuff({PlayerBuff::Immortal, 90.0f}, true);
     stage.send(EventId::MOVE_RIGHT);
-    float lastX = hero()->getPosition().x;
+    // Running right, jumping where something holds the hero back, until the gate takes over.
+    float lastX = stage.hero()->getPositionX();
     int stuckFrames = 0;
-    const bool won = stage.tickUntil(
+    ASSERT_TRUE(stage.tickUntil(
         [&] {
-            if (stage.won) return true;
-            const float x = hero()->getPosition().x;
+            if (stage.saw("end_point")) return true;
+            const float x = stage.hero()->getPositionX();
             stuckFrames = x > lastX + 0.5f ? 0 : stuckFrames + 1;
             lastX = x;
             if (stuckFrames == 10 || stuckFrames == 30) stage.send(EventId::JUMP);
             if (stuckFrames > 60) stuckFrames = 0;
             return false;
         },
-        90.0f);
-    ASSERT_TRUE(won) << "stopped at x " << hero()->getPosition().x;
+        60.0f))
+        << "stopped at x " << stage.hero()->getPositionX();
+    ASSERT_TRUE(stage.tickUntil([&] { return stage.won; }, 5.0f));
     EXPECT_EQ(stage.count("end_point"), 1);
     EXPECT_LT(firstFrameOf("end_point"), firstFrameOf("victory"));
     EXPECT_EQ(stage.deaths, 1);
