@@ -3,9 +3,6 @@
 // a HUD button. Reports the time per tick and, as the "allocs_per_frame" counter, how many heap
 // allocations one frame makes (every operator new of the program is counted, the engine's too).
 
-// Replacing the global allocator below confuses GCC's check that allocations and frees pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
@@ -29,44 +27,6 @@
 #include "engine/ui/Widget.h"
 #include "spine/SkeletonAnimation.h"
 #include "spine/SkeletonJson.h"
-
-namespace {
-std::atomic<std::size_t> allocationCount{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -129,9 +89,9 @@ public:
 void BM_EngineFrame(benchmark::State& state) {
     StageScene stage;
     Director* director = Director::getInstance();
-    const std::size_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::size_t before = counting_allocator::allocations();
     for (auto _ : state) director->tick(kFrame);
-    const double allocations = static_cast<double>(allocationCount.load(std::memory_order_relaxed) - before);
+    const double allocations = static_cast<double>(counting_allocator::allocations() - before);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(allocations / static_cast<double>(state.iterations()));
     state.counters["nodes"] = kGroups + kGroups * kNodesPerGroup;
@@ -157,9 +117,9 @@ public:
 // Counts the heap allocations of the benchmark's loop, per iteration.
 template <class Frame>
 void countAllocations(benchmark::State& state, Frame&& frame) {
-    const std::size_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::size_t before = counting_allocator::allocations();
     for (auto _ : state) frame();
-    const double allocations = static_cast<double>(allocationCount.load(std::memory_order_relaxed) - before);
+    const double allocations = static_cast<double>(counting_allocator::allocations() - before);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(allocations / static_cast<double>(state.iterations()));
 }
