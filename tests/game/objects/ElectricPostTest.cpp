@@ -64,8 +64,9 @@ TEST_F(ElectricPostTest, OneSecondOnTwoSecondsOffAFreshBoltEachFlash) {
 }
 
 TEST_F(ElectricPostTest, InTheAreaTheBoxIsOnBeforeAnyFlashAndKillsWithTheFireDeath) {
-    ASSERT_TRUE(load(floorMap(300).object(ElectricPost::kType, 5, 300, 64, 0, 0, post("-100,0,200,40", {{"activate_delay", "1.5"}}))));
-    stage.advance(0.5f);
+    ASSERT_TRUE(load(floorMap(300).object(ElectricPost::kType, 5, 700, 64, 0, 0, post("-100,0,200,40", {{"activate_delay", "1.5"}}))));
+    moveHeroTo(engine::Vec2(700, 64));
+    stage.advance(0.4f);
     ASSERT_TRUE(heroDead()) << "the activation delay holds the flashes, not the box";
     EXPECT_TRUE(stage.played("sfx_die_fire"));
 }
@@ -163,7 +164,8 @@ TEST_F(ElectricPostTest, ABearTrapSnapsOnceOnAnImmuneHeroAndGoes) {
 }
 
 TEST_F(ElectricPostTest, ABearTrapKillsAHeroThatIsNotImmune) {
-    ASSERT_TRUE(load(floorMap(300).object(StunTrap::kType, 5, 300, 64, 160, 25)));
+    ASSERT_TRUE(load(floorMap(300).object(StunTrap::kType, 5, 700, 64, 160, 25)));
+    moveHeroTo(engine::Vec2(700, 64));
     stage.advance(0.1f);
     EXPECT_TRUE(heroDead());
     EXPECT_TRUE(stage.played("sfx_die"));

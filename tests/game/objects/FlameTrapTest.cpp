@@ -79,8 +79,8 @@ TEST_F(FlameTrapTest, TheHurtingBoxIsTheColumnStandingOnThePicture) {
 }
 
 TEST_F(FlameTrapTest, TheBlockIsSolidAndHarmlessUntilItsLeverSendsTheFireThroughTheHero) {
-    ASSERT_TRUE(load(floorMap(300).spawn(300, 200).object(FlameFountain::kType, 5, 252, 64, 96, 64,
-                                                          fountain("2", "3", "430", "400", "600"))));
+    ASSERT_TRUE(load(floorWithHeroAt(300, 200).object(FlameFountain::kType, 5, 300, 64, 96, 64,
+                                                       fountain("2", "3", "430", "400", "600"))));
     stage.advance(1.5f);
     EXPECT_FALSE(heroDead());
     EXPECT_NEAR(hero()->getPosition().y, 128, 2) << "standing on the block";
@@ -181,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TorchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlameTrapTest, TheTorchsFlameBurnsOverItsRectangleAndGoesOutWithTheArea) {
-    ASSERT_TRUE(load(floorMap(300).object(WallTorch::kType, 5, 340, 64, 0, 0, {{"attack_box", "10,0,40,60"}, {"direction", "-1"}})));
+    ASSERT_TRUE(load(floorMap(300).object(WallTorch::kType, 5, 740, 64, 0, 0, {{"attack_box", "10,0,40,60"}, {"direction", "-1"}})));
     auto* torch = trap<WallTorch>(5);
+    moveHeroTo(engine::Vec2(710, 64));
     ASSERT_NE(torch->getFire(), nullptr);
     EXPECT_EQ(torch->getFire()->getPosition(), engine::Vec2(30, 5)) << "over the flame, in the mirrored node";
     stage.advance(0.2f);
@@ -192,7 +193,7 @@ TEST_F(FlameTrapTest, TheTorchsFlameBurnsOverItsRectangleAndGoesOutWithTheArea) 
     stage.tick();
     EXPECT_FALSE(torch->getAttackBox()->isActive());
     EXPECT_TRUE(torch->getFire()->isPaused());
-    lookAt(0);
+    lookAt(400);
     stage.tick();
     EXPECT_TRUE(torch->getAttackBox()->isActive());
     EXPECT_FALSE(torch->getFire()->isPaused());

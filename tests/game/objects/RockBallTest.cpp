@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, RockHitTest,
                          [](const ::testing::TestParamInfo<HitSide>& info) { return std::string(info.param.name); });
 
 TEST_F(RockBallTest, TheRockIsTooHeavyToPushAndHarmlessToStandOn) {
-    ASSERT_TRUE(load(floorMap(300).spawn(300, 300).object(NormalRockBall::kType, 5, 300, 64, 0, 0, rock("64"))));
+    ASSERT_TRUE(load(floorWithHeroAt(300, 300).object(NormalRockBall::kType, 5, 300, 64, 0, 0, rock("64"))));
     stage.advance(1.0f);
     auto* rock = trap<NormalRockBall>(5);
     EXPECT_FLOAT_EQ(rock->getBody()->GetMass(), NormalRockBall::kMass);
@@ -88,10 +88,14 @@ struct DropCase {
 class RockDropTest : public RockBallTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(RockDropTest, ARockLeavesOnceTheWholeBallIsBelowTheMap) {
-    ASSERT_TRUE(load(floorMap(300).object(NormalRockBall::kType, 5, 800, 300, 0, 0, rock("40"))));
+    // No floor where the rock goes down: only the map's bottom edge.
+    MapBuilder map(80, 25);
+    map.ground(1, 0, 0, 600, 64).spawn(300, 64).object(NormalRockBall::kType, 5, 800, 300, 0, 0, rock("40"));
+    ASSERT_TRUE(load(map));
     auto* rock = trap<NormalRockBall>(5);
     engine::RefPtr<engine::Node> node(rock->getOwner());
     rock->setGravityScale(0.0f);
+    rock->setVelocity(engine::Vec2::ZERO);
     rock->setBodyTransform(engine::Vec2(800, GetParam().y), 0.0f);
     stage.tick();
     EXPECT_EQ(node->getParent() != nullptr, GetParam().kept);
@@ -104,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RockDropTest,
 // ---- the boulder
 
 TEST_F(RockBallTest, TheBoulderFloatsUntilActivatedAndKillsTheHeroEvenThen) {
-    ASSERT_TRUE(load(floorMap(300).object(ActiveRockBall::kType, 5, 300, 130, 0, 0, rock("40", {{"auto_activate", "false"}}))));
+    ASSERT_TRUE(load(floorMap(300).object(ActiveRockBall::kType, 5, 700, 130, 0, 0, rock("40", {{"auto_activate", "false"}}))));
     auto* boulder = trap<ActiveRockBall>(5);
+    moveHeroTo(engine::Vec2(700, 64));
     EXPECT_FLOAT_EQ(boulder->getGravityScale(), 0.0f);
     stage.advance(0.3f);
     EXPECT_NEAR(boulder->getOwner()->getPositionY(), 170, 0.5) << "floating where it was put";

@@ -71,6 +71,17 @@ protected:
         return count;
     }
     bool heroDead() const { return hero() && hero()->isPlayerDie(); }
+    // The floor of floorMap, the hero spawning at (x, y).
+    static MapBuilder floorWithHeroAt(float x, float y, int widthInTiles = 80) {
+        MapBuilder map(widthInTiles, 25);
+        map.ground(1, 0, 0, 32.0f * static_cast<float>(widthInTiles), 64).spawn(x, y);
+        return map;
+    }
+    // Puts the settled hero's feet at a point: a touch from outside, as walking in would make it.
+    void moveHeroTo(const engine::Vec2& feet) {
+        stage.advance(0.1f);
+        hero()->setBodyTransform(feet, 0.0f);
+    }
     void makeHeroImmune(float seconds = 30.0f) { hero()->takeBuff({PlayerBuff::Immortal, seconds}, false); }
     // How many times a sound was started.
     int playCount(const std::string& sound) const {
