@@ -1,5 +1,6 @@
 #include "spine/Atlas.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -27,12 +28,13 @@ std::vector<std::string> splitValues(const std::string& text) {
     return values;
 }
 
-// Unreadable numbers read as 0: a damaged region then draws nothing rather than stopping the load.
+// Unreadable numbers, infinities and NaN among them, read as 0: a damaged region then draws nothing
+// rather than stopping the load.
 float number(const std::vector<std::string>& values, std::size_t index) {
     if (index >= values.size()) return 0.0f;
     char* end = nullptr;
     const float value = std::strtof(values[index].c_str(), &end);
-    return end == values[index].c_str() ? 0.0f : value;
+    return end == values[index].c_str() || !std::isfinite(value) ? 0.0f : value;
 }
 
 float size(const std::vector<std::string>& values, std::size_t index) {
@@ -58,7 +60,9 @@ void readRegionSetting(AtlasRegion& region, const std::string& key, const std::v
         region.offset = {number(values, 0), number(values, 1)};
         region.originalSize = {size(values, 2), size(values, 3)};
     } else if (key == "index") {
-        region.index = static_cast<int>(number(values, 0));
+        // A frame number; one beyond an int is no number at all.
+        const float value = number(values, 0);
+        region.index = std::fabs(value) < 2147483520.0f ? static_cast<int>(value) : -1;
     }
 }
 

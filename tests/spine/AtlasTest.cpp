@@ -101,6 +101,32 @@ TEST(AtlasTest, MissingFilesAndImages) {
     EXPECT_EQ(damaged->findRegion("r")->packedRect, engine::Rect(0, 3, 0, 5));
 }
 
+TEST(AtlasTest, NumbersBeyondWhatARegionHoldsReadAsNone) {
+    struct Case {
+        const char* settings;
+        engine::Rect rect;
+        int index;
+    };
+    const Case cases[] = {
+        {"  xy: inf, nan\n  size: 1e39, 8\n  index: 3\n", engine::Rect(0, 0, 0, 8), 3},
+        {"  bounds: -inf, 2, 4, infinity\n  index: 6666666661\n", engine::Rect(0, 2, 4, 0), -1},
+        {"  index: -1e30\n", engine::Rect(), -1},
+        {"  index: nan\n", engine::Rect(), 0},
+        {"  index: 12.7\n", engine::Rect(), 12},
+    };
+    for (const Case& c : cases) {
+        auto atlas = Atlas::createFromText(std::string("a.png\nr\n") + c.settings, "", nullptr);
+        ASSERT_NE(atlas, nullptr) << c.settings;
+        EXPECT_EQ(atlas->findRegion("r")->packedRect, c.rect) << c.settings;
+        EXPECT_EQ(atlas->findRegion("r")->index, c.index) << c.settings;
+    }
+    // The skeleton input (atlas, NUL, skeleton) that once took an index beyond an int.
+    const std::string kept = testing_support::TestEngine::readSourceFile("tests/spine/fixtures/fuzz/skeleton/atlas-index-beyond-int");
+    auto atlas = Atlas::createFromText(kept.substr(0, kept.find('\0')), "", nullptr);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->findRegion("s")->index, -1);
+}
+
 TEST(AtlasTest, NodeFromSkeletonAndAtlasFiles) {
     testing_support::TestEngine engine;
     engine.writeResource("anims/hero.json", spine_test::kTestSkeletonJson);

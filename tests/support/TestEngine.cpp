@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -166,6 +167,11 @@ void TestEngine::writePng(const std::string& relativePath, int width, int height
 
 std::string TestEngine::sourcePath(const std::string& relativePath) {
     return std::string(SORVATH_SOURCE_DIR) + "/" + relativePath;
+}
+
+std::string TestEngine::readSourceFile(const std::string& relativePath) {
+    std::ifstream in(sourcePath(relativePath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void TestEngine::runBackgroundTasks() {

@@ -52,6 +52,8 @@ public:
     void writePng(const std::string& relativePath, int width, int height) const;
     // Absolute path of a file in the source tree (fixtures, the sample content pack).
     static std::string sourcePath(const std::string& relativePath);
+    // The bytes of a file in the source tree; empty when it cannot be read.
+    static std::string readSourceFile(const std::string& relativePath);
 
     // ---- background work
     // Runs queued background tasks, then a frame so their completions reach the engine thread.
