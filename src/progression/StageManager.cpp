@@ -14,6 +14,10 @@
 #include "src/world/TestMapManager.h"
 #include "src/world/TiledMapInfo.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
@@ -45,6 +49,14 @@ std::string mapName(int zoneFromOne, int stageFromOne) {
     return std::to_string(zoneFromOne) + "_" + std::to_string(stageFromOne);
 }
 
+// Where a background layer's next pass starts. A pass that reaches past what an int counts covers
+// any screen, so it ends there; one of no width (a number times an infinity) does not move.
+int nextPassStart(double next, int cursor) {
+    if (std::isnan(next)) return cursor;
+    return int(
+        std::clamp(next, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 }  // namespace
 
 StageManager* StageManager::getInstance() {
@@ -65,7 +77,8 @@ void StageManager::init() {
     if (_initialized) return;
     _initialized = true;
     _backgrounds = JSONParser::valueFromFile(kBackgroundFile, Value::Type::VECTOR).asValueVector();
-    _backgroundsHardMode = JSONParser::valueFromFile(kHardModeBackgroundFile, Value::Type::VECTOR).asValueVector();
+    _backgroundsHardMode =
+        JSONParser::valueFromFile(kHardModeBackgroundFile, Value::Type::VECTOR).asValueVector();
     for (int zone = 0; zone < kZoneCount; ++zone) {
         for (int stage = 0; stage < kStageCount; ++stage) getStageData(zone, stage);
     }
@@ -415,8 +428,10 @@ void StageManager::addBackgroundLayer(engine::ParallaxNode* parallax, const Valu
             container->addChild(sprite);
 
             if (k + 1 == entries.size() && ratio.x != 0.0f) {
-                cursor = layerWidth >= 1 ? cursor + layerWidth
-                                         : int(offset.x + image.width * sprite->getScaleX() + float(cursor));
+                cursor = nextPassStart(
+                    layerWidth >= 1 ? double(cursor) + layerWidth
+                                    : double(offset.x + image.width * sprite->getScaleX() + float(cursor)),
+                    cursor);
             }
         }
         // A layer that does not scroll is drawn once, each entry at its own offset.

@@ -3,6 +3,8 @@
 #include "src/world/TiledMapInfo.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
+#include <limits>
+
 using namespace progression_tests;
 
 namespace {
@@ -153,6 +155,33 @@ TEST_F(StageMapsTest, ABackgroundThatCannotGrowStops) {
     EXPECT_EQ(backgroundOf(R"({"obj": [{"name": "bg_near.png"}]})", 0), nullptr);
     EXPECT_EQ(backgroundOf(R"({"ratio": [1, 0]})", 1000)->getLayers().size(), 0u)
         << "a layer without sprites";
+}
+
+TEST_F(StageMapsTest, ABackgroundReachingPastWhatAnIntCountsEndsThere) {
+    engine.writePng("bg_near.png", 200, 100);
+    const float end = float(std::numeric_limits<int>::max());
+    struct Case {
+        const char* layer;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {R"({"obj": [{"name": "bg_near.png", "offset": [1e30, 0]}], "ratio": [1, 0]})", {1e30f}},
+        {R"({"obj": [{"name": "bg_near.png", "offset": [-1e30, 0]}], "ratio": [1, 0]})", {-1e30f}},
+        {R"({"obj": [{"name": "bg_near.png", "scaleX": 3e38}], "ratio": [1, 0]})", {0}},
+        {R"({"obj": [{"name": "bg_near.png"}], "ratio": [1e6, 0], "layer_width": 2000000000})",
+         {0, 2e9f, end}},
+    };
+    for (const Case& c : cases) {
+        engine::ParallaxNode* background = backgroundOf(c.layer, 4000);
+        ASSERT_NE(background, nullptr) << c.layer;
+        EXPECT_EQ(spriteXs(background), c.xs) << c.layer;
+    }
+    // The background file that took a layer past an int, kept for the fuzzing of this reader.
+    writeConfig("background.json", testing_support::TestEngine::readSourceFile(
+                                       "tests/game/fixtures/fuzz/background/offset-past-an-int"));
+    StageManager::destroyInstance();
+    engine.writePng("bg_zone_1_tree_1", 200, 100);
+    EXPECT_EQ(spriteXs(stages()->getGameBackground(4000, false)), (std::vector<float>{1e30f}));
 }
 
 TEST_F(StageMapsTest, AZoneWithoutItsOwnBackgroundUsesTheFirst) {
