@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test.
 # A second build with AddressSanitizer and UndefinedBehaviorSanitizer runs the same tests again,
-# then the map reader is fuzzed for a minute.
+# then every reader of files from outside the code is fuzzed (tools/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,8 +22,10 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVATH_BUILD_BENCH=ON
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVATH_SANITIZE=ON -DSORVATH_BUILD_BENCH=OFF
 
-# Map files come from outside (downloaded test maps): a minute of coverage-guided fuzzing of the
-# map reader, failing on any crash or sanitizer report.
-tools/fuzz/run.sh 60
+# Files come from outside the code (downloaded maps and remote values, the device, content edited
+# by people): coverage-guided fuzzing of each reader with what it feeds, the map reader for a
+# minute and the others for half a minute each, failing on any crash, sanitizer report, leak, or
+# an input that takes more than 10 s or 512 MiB.
+tools/fuzz/run.sh 60 30
 
 echo "All tests passed."
