@@ -121,7 +121,8 @@ TEST(AtlasTest, NumbersBeyondWhatARegionHoldsReadAsNone) {
         EXPECT_EQ(atlas->findRegion("r")->index, c.index) << c.settings;
     }
     // The skeleton input (atlas, NUL, skeleton) that once took an index beyond an int.
-    const std::string kept = testing_support::TestEngine::readSourceFile("tests/spine/fixtures/fuzz/skeleton/atlas-index-beyond-int");
+    const std::string kept = testing_support::TestEngine::readSourceFile(
+        "tests/spine/fixtures/fuzz/skeleton/atlas-index-beyond-int");
     auto atlas = Atlas::createFromText(kept.substr(0, kept.find('\0')), "", nullptr);
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->findRegion("s")->index, -1);
