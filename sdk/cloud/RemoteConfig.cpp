@@ -162,7 +162,14 @@ std::int64_t RemoteConfig::getLong(const char* key, ValueInfo* info) const {
     switch (value.type()) {
         case Variant::Type::Null: break;
         case Variant::Type::Int64: result = value.int64Value(); break;
-        case Variant::Type::Double: result = static_cast<std::int64_t>(value.doubleValue()); break;
+        case Variant::Type::Double: {
+            // Truncated toward zero; a number no 64-bit integer holds is not a long, like text
+            // that is no number.
+            const double number = value.doubleValue();
+            ok = number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+            result = ok ? static_cast<std::int64_t>(number) : 0;
+            break;
+        }
         case Variant::Type::Bool: result = value.boolValue() ? 1 : 0; break;
         case Variant::Type::String: {
             const std::string& text = value.stringValue();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 
 #include "engine/platform/FileUtils.h"
 #include "sdk/base/Md5.h"
@@ -131,6 +132,35 @@ TEST_F(CloudTest, RemoteValuesComeFromTheFileDefaultsOrNowhere) {
     EXPECT_EQ(config->getString("default_on"), "1");
     EXPECT_EQ(config->getLong("fetched_text", &info), 0);
     EXPECT_FALSE(info.conversionSuccessful);
+}
+
+TEST_F(CloudTest, NumbersNoLongHoldsAreNotLongs) {
+    // The fetch file that once read a number beyond 64 bits as a long, kept from the fuzzing of
+    // the remote configuration.
+    writeFile(
+        engine.writablePath() + remote_config::RemoteConfig::kFetchFileName,
+        R"({"fraction": -2.9, "edge": -9223372036854775808, "beyond": 9223372036854775808.0, "huge": 1e300,)" +
+            testing_support::TestEngine::readSourceFile(
+                "tests/sdk/fixtures/fuzz/remote-config/long-beyond-64-bits")
+                .substr(1));
+    remote_config::RemoteConfig* config = remote_config::RemoteConfig::getInstance(createApp());
+    ASSERT_NE(config, nullptr);
+    struct Case {
+        const char* key;
+        std::int64_t value;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"fraction", -2, true}, {"edge", std::numeric_limits<std::int64_t>::min(), true},
+        {"beyond", 0, false},   {"huge", 0, false},
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        remote_config::ValueInfo info;
+        EXPECT_EQ(config->getLong(c.key, &info), c.value) << c.key;
+        EXPECT_EQ(info.conversionSuccessful, c.converted) << c.key;
+        EXPECT_EQ(info.source, remote_config::ValueSource::Remote) << c.key;
+    }
 }
 
 TEST_F(CloudTest, AFetchFileNestedPastTheJsonLimitIsRefusedLikeBrokenText) {
