@@ -1,5 +1,7 @@
 #include "sdk/base/WorkerThread.h"
 
+#include <algorithm>
+
 namespace sdk {
 
 WorkerThread::WorkerThread(std::string name) : _name(std::move(name)) {}
@@ -25,9 +27,11 @@ void WorkerThread::post(std::function<void()> work, double delaySeconds) {
         if (_stopping) return;
         ensureStarted();
         TimePoint due = std::chrono::steady_clock::now();
+        // A delay past what the clock counts (or past any run of the program) waits the longest
+        // delay instead; one that is no number waits none.
         if (delaySeconds > 0.0 && !_flushing) {
             due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(delaySeconds));
+                std::chrono::duration<double>(std::min(delaySeconds, kLongestDelaySeconds)));
         }
         _queue.emplace(std::make_pair(due, _sequence++), std::move(work));
     }

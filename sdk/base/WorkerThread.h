@@ -21,7 +21,11 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Any thread: runs the work on this thread once `delaySeconds` have passed.
+    // A year: no report waits longer.
+    static constexpr double kLongestDelaySeconds = 365.0 * 24.0 * 3600.0;
+
+    // Any thread: runs the work on this thread once `delaySeconds` have passed (at most the
+    // longest delay).
     void post(std::function<void()> work, double delaySeconds = 0.0);
 
     // Makes everything queued due at once and waits until the queue is empty and nothing is

@@ -126,6 +126,24 @@ TEST_F(JavaSimulationTest, InterstitialLoadsShowsAndClosesOnTheReportThread) {
     EXPECT_TRUE(simulation.ads(AdKind::Interstitial).empty()) << "freed with its last reference";
 }
 
+TEST_F(JavaSimulationTest, DelaysPastWhatTheClockCountsStillEndInAReport) {
+    // The device file that once overflowed the clock, kept from the fuzzing of this reader.
+    ASSERT_TRUE(engine::FileUtils::getInstance().writeStringToFile(
+        testing_support::TestEngine::readSourceFile(
+            "tests/sdk/fixtures/fuzz/simulated-device/delays-past-the-clock"),
+        engine.writablePath() + SimulationConfig::kFileName));
+    ASSERT_TRUE(simulation.loadConfigFromWritableFolder());
+    EXPECT_EQ(simulation.getConfig().interstitial.loadDelay, 1e300);
+
+    jobject ad = makeAd("com/corvane/admob/Interstitial", 5);
+    callWithText(ad, "load", "slow");
+    simulation.flush();
+    const std::vector<Report> heard = takeReports();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].entry, "onLoaded");
+    JniBridge::getEnv()->deleteGlobalRef(ad);
+}
+
 TEST_F(JavaSimulationTest, BehaviourFollowsTheConfiguration) {
     SimulationConfig config;
     config.interstitial.fills = false;
@@ -230,5 +248,6 @@ TEST_F(JavaSimulationTest, DesktopConfigurationFileSetsTheDeviceAndAds) {
     EXPECT_EQ(JniBridge::callStaticStringMethod("com.corvane.CorvaneHelper", "getAppFirstInstallTime"), "");
     EXPECT_EQ(SimulationConfig::fromJson("not json").deviceMemoryMb, 4096);
     const std::string deep = R"({"deviceMemoryMb": 1536, "banner": )" + std::string(100000, '[') + "}";
-    EXPECT_EQ(SimulationConfig::fromJson(deep).deviceMemoryMb, 4096) << "nested past the JSON limit: not JSON";
+    EXPECT_EQ(SimulationConfig::fromJson(deep).deviceMemoryMb, 4096)
+        << "nested past the JSON limit: not JSON";
 }
