@@ -11,6 +11,7 @@
 #include "src/progression/ValueFields.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 using engine::Value;
@@ -38,6 +39,12 @@ std::vector<Value> skillsInFileOrder() {
     for (const auto& member : document.GetObject())
         skills.push_back(JSONParser::valueFromJsonValue(member.value));
     return skills;
+}
+
+// Whole-number values of two files (a skill and a mask, or a skill's steps) added, held to the int
+// range: a damaged file gives a huge value rather than an overflow.
+int sum(int a, int b) {
+    return int(std::clamp<std::int64_t>(std::int64_t(a) + b, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ void SkillManager::readSkill(int type, const ValueMap& skill) {
             _baseCharacter.life = fields.getInt("life");
             break;
         case SkillType::WEAPON:
-            _baseShuriken.damage = int(fields.getFloat("damage"));
+            _baseShuriken.damage = fields.getInt("damage");
             _baseShuriken.critRate = fields.getFloat("crit_rate");
             _baseShuriken.critDamageRatio = fields.getFloat("crit_damage_ratio");
             _baseShuriken.slowRate = fields.getFloat("slow_rate");
@@ -112,7 +119,7 @@ void SkillManager::readSkill(int type, const ValueMap& skill) {
             break;
         case SkillType::DASH:
             _baseDash.cooldown = fields.getFloat("cooldown");
-            _baseDash.damage = int(fields.getFloat("damage"));
+            _baseDash.damage = fields.getInt("damage");
             break;
     }
     _upgrades[type] = fields.vector("upgrade");
@@ -120,10 +127,10 @@ void SkillManager::readSkill(int type, const ValueMap& skill) {
 
 void SkillManager::refreshSkillWhenEquipMask() {
     const MaskInfo& mask = SkinManager::getInstance()->getCurrentSkinMask();
-    _character.life = _baseCharacter.life + mask.life;
+    _character.life = sum(_baseCharacter.life, mask.life);
     _character.immortalTime = _baseCharacter.immortalTime + mask.immortalTime;
 
-    _shuriken.damage = _baseShuriken.damage + mask.damageShuriken;
+    _shuriken.damage = sum(_baseShuriken.damage, mask.damageShuriken);
     _shuriken.critRate = _baseShuriken.critRate + mask.critRate;
     _shuriken.critDamageRatio = _baseShuriken.critDamageRatio + mask.critDamageRatio;
     _shuriken.slowRate = _baseShuriken.slowRate;
@@ -134,7 +141,7 @@ void SkillManager::refreshSkillWhenEquipMask() {
     _invisible.detectionRange = _baseInvisible.detectionRange + mask.detectionRange;
     _invisible.detectionTime = _baseInvisible.detectionTime + mask.detectionTime;
 
-    _dash.damage = _baseDash.damage + mask.damageDash;
+    _dash.damage = sum(_baseDash.damage, mask.damageDash);
     _dash.cooldown = std::max(0.0f, _baseDash.cooldown - mask.dashCooldown);
 }
 
@@ -162,7 +169,7 @@ std::vector<const ValueMap*> SkillManager::reachedSteps(SkillType type) const {
 SkillCharacterInfo SkillManager::getCurrentSkillCharacterInfo() const {
     SkillCharacterInfo value = _character;
     for (const ValueMap* stats : reachedSteps(SkillType::CHARACTER)) {
-        value.life += getInt("life", *stats);
+        value.life = sum(value.life, getInt("life", *stats));
         value.immortalTime += getFloat("immortal_time", *stats);
     }
     return value;

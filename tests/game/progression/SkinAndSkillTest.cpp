@@ -153,6 +153,27 @@ TEST_F(SkinAndSkillTest, SkillValuesAddTheMaskAndTheStepsReached) {
     EXPECT_FLOAT_EQ(dash.cooldown, 1.5f) << "the first dash member counts; the second is ignored";
 }
 
+TEST_F(SkinAndSkillTest, WholeValuesPastAnIntAreHeldToIt) {
+    writeConfig("skills.json", R"({
+      "character": {"type": 0, "life": 2147483647, "upgrade": [{"stats": {"life": 2147483647}}]},
+      "weapon": {"type": 1, "damage": 1e20},
+      "dash": {"type": 3, "damage": -1e20}})");
+    writeConfig("masks.json", R"({"greedy": {"life": 2147483647, "damage_shuriken": 2147483647,
+                                           "damage_dash": -2147483648}})");
+    launch();
+    skins()->setCurrentSkin(SkinType::MASK, "greedy");
+    skills()->upgradeSkill(SkillType::CHARACTER);
+    EXPECT_EQ(skills()->getCurrentSkillCharacterInfo().life, INT32_MAX);
+    EXPECT_EQ(skills()->getCurrentSkillShurikenInfo().damage, INT32_MAX);
+    EXPECT_EQ(skills()->getCurrentSkillDashInfo().damage, INT32_MIN);
+
+    // The sample skills with the weapon's damage past an int, kept for the fuzzing of this reader.
+    writeConfig("skills.json", testing_support::TestEngine::readSourceFile(
+                                   "tests/game/fixtures/fuzz/skills/damage-beyond-an-int"));
+    launch();
+    EXPECT_EQ(skills()->getCurrentSkillShurikenInfo().damage, INT32_MAX);
+}
+
 TEST_F(SkinAndSkillTest, CooldownsGoNoLowerThanZeroBeforeUpgrades) {
     skins()->setCurrentSkin(SkinType::MASK, "ransu_mask");
     EXPECT_FLOAT_EQ(skills()->getCurrentSkillInvisibleInfo().cooldown, 0.0f);
