@@ -18,7 +18,7 @@ void applyWeapon(HitInfo& hit, const ShurikenInfo& weapon, const SkillShurikenIn
 bool PlayerConfig::init() {
     if (!ConfigComponent::init()) return false;
     weaponHit = HitInfo();
-    const engine::Value file = JSONParser::valueFromFile(kFile);
+    const engine::Value file = JSONParser::valueFromFile(kFile, engine::Value::Type::MAP);
     const engine::ValueMap& members = file.asValueMap();
     // A file without "default" keeps every default of the table.
     auto defaults = members.find("default");

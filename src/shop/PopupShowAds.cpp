@@ -76,7 +76,7 @@ bool PopupShowAds::init() {
 void PopupShowAds::initData() {
     // 1. The groups of offers, flattened in file order; anything that is not an offer is skipped.
     _items.clear();
-    const engine::Value config = JSONParser::valueFromFile(kConfigFile);
+    const engine::Value config = JSONParser::valueFromFile(kConfigFile, engine::Value::Type::VECTOR);
     if (config.getType() == engine::Value::Type::VECTOR) {
         for (const engine::Value& group : config.asValueVector()) {
             if (group.getType() != engine::Value::Type::VECTOR) continue;

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/Creation.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "src/core/LanguageManager.h"
 #include "src/core/Loading.h"
 #include "src/core/SpineManager.h"
+#include "src/objects/PlayerConfig.h"
+#include "src/shop/PopupShowAds.h"
 #include "src/ui/UIManager.h"
 #include "src/world/EnemyManager.h"
 #include "src/world/ObjectManager.h"
@@ -56,6 +59,8 @@ protected:
             {"configs/objects.json", true, [] { ObjectManager::getInstance()->getObjectConfig(0); }},
             {"configs/enemies.json", true, [] { EnemyManager::getInstance()->getEnemyConfig(101); }},
             {"hero.json", true, [] { SpineManager::getInstance()->loadSkelData("hero", 1.0f); }},
+            {"configs/character.json", true, [] { engine::createAutoreleased<PlayerConfig>(); }},
+            {"configs/watchads.json", false, [] { PopupShowAds::create(); }},
         };
     }
 
