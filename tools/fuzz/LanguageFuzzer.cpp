@@ -11,6 +11,12 @@
 #include "engine/platform/UserDefault.h"
 #include "src/core/LanguageManager.h"
 
+namespace {
+
+constexpr std::size_t kPickedLanguages = 8;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::FuzzEnvironment::get();
     engine::Application::setCurrentLanguageCode("fr");
@@ -29,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LanguageManager::destroyInstance();
     LanguageManager* texts = LanguageManager::getInstance();
     texts->init();
-    for (const engine::Value& entry : texts->getListLanguage()) {
-        const engine::ValueMap& language = entry.asValueMap();
+    // The picker's work for the first few entries: a strings file read as the list has hundreds, and
+    // each change of language reads a file again.
+    const engine::ValueVector languages = texts->getListLanguage();
+    for (std::size_t i = 0; i < languages.size() && i < kPickedLanguages; ++i) {
+        const engine::ValueMap& language = languages[i].asValueMap();
         auto key = language.find("key");
         auto label = language.find("value");
         const std::string code = key == language.end() ? std::string() : key->second.asString();
