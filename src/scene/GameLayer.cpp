@@ -223,7 +223,6 @@ bool GameLayer::onBackPressed() {
 void GameLayer::onCheckPoint(const Value&) {}
 void GameLayer::onPlayerEndAnimDie() {}
 void GameLayer::onPlayerDie() {}
-void GameLayer::onEnemyDie() {}
 void GameLayer::onPlayerEndGame(const Value&) {}
 void GameLayer::onReciveGold(const Value&) {}
 void GameLayer::onReciveGoldShop(const Value&) {}
@@ -234,27 +233,21 @@ void GameLayer::onReciveCheckPoint(const Value&) {}
 void GameLayer::onReciveToken() {}
 void GameLayer::onPlayerLastChance(const Value&) {}
 void GameLayer::winStage() {
+    // A boss stage that is won owes nothing to the next launch.
+    engine::UserDefault::getInstance().setIntegerForKey("map_kill_boss", -1);
     // Without the win flow the five boss flags must still be cleared, or the stage would stop in
     // the frame that saw them.
     _bossGoldReceived = _bossGemReceived = _bossWeaponReceived = _bossImmortalReceived = _bossCheckPointReceived =
         false;
 }
 void GameLayer::sendResetGameAnalytics() {}
-void GameLayer::adsGhost(const std::string&, const Value&) {}
 void GameLayer::adsLife() {}
 void GameLayer::showAnimLife(const Value&) {}
-void GameLayer::geishaPack() {}
-void GameLayer::receiGold() {}
-void GameLayer::receiGem() {}
-void GameLayer::receiWeapon() {}
-void GameLayer::receiImmortal() {}
-void GameLayer::receiCheckPoint() {}
 void GameLayer::adsImmortal() {}
 void GameLayer::playerRevive() {}
 void GameLayer::loseStage() {}
 void GameLayer::sendEndGameAnalytics(bool) {}
 void GameLayer::adsShuriken() {}
-void GameLayer::x2Life(bool) {}
 void GameLayer::updateTimeIcon(float, bool) {}
 void GameLayer::refreshItemButtons(int, int) {}
 void GameLayer::updatePosIcon(int) {}

@@ -323,6 +323,10 @@ protected:
     void recordBossFirstKill();
     void bringInGeisha();
 
+    // A big "+n" flies from the middle of the screen to a HUD text in a second, then the completion
+    // runs (at once without the text).
+    void flyText(const std::string& text, engine::Node* target, std::function<void()> completion);
+
     // Pieces of the HUD.
     void findHud();
     void shiftHeader();
