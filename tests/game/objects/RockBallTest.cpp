@@ -18,7 +18,7 @@ public:
     bool isDead() override { return dead; }
     bool dead = false;
 };
-constexpr EnemyType kMortalEnemyType = 294;
+constexpr EnemyType kMortalEnemyType = 293;
 
 class RockBallTest : public TrapTest {
 protected:
@@ -153,8 +153,12 @@ TEST_F(RockBallTest, TheBoulderCrushesALiveEnemyAtEveryStepOfTheContact) {
         .object(ActiveRockBall::kType, 5, 800, 100, 0, 0, rock("40", {{"auto_activate", "false"}}))
         .object(ActiveRockBall::kType, 8, 1200, 100, 0, 0, rock("40", {{"auto_activate", "false"}}));
     ASSERT_TRUE(load(map));
+    ASSERT_NE(stage.object(6), nullptr);
+    ASSERT_NE(stage.object(7), nullptr);
     auto* live = stage.object(6)->getComponent<MortalEnemy>(PhysicsComponent::kName);
     auto* dead = stage.object(7)->getComponent<MortalEnemy>(PhysicsComponent::kName);
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(dead, nullptr);
     dead->dead = true;
     pin(live, engine::Vec2(800, 64));
     pin(dead, engine::Vec2(1200, 64));
