@@ -132,6 +132,10 @@ void PhysicsGround::initImage() {
         _owner->addChild(_image);
         setImageScale(engine::Size(_size.width + 2.0f, _size.height + 2.0f));
     }
+    initIceFaces();
+}
+
+void PhysicsGround::initIceFaces() {
     switch (_slipperySide) {
         case kIceRight: initSlipperySideImage(true); break;
         case kIceLeft: initSlipperySideImage(false); break;

@@ -53,6 +53,8 @@ protected:
     void onUpdate(float dt) override;
     // Every fixture of the body gets the ground's friction (after any change still waiting).
     void applyGroundFriction();
+    // The ice pictures of the faces "slippery_side" names.
+    void initIceFaces();
 
     engine::Sprite* _image = nullptr;  // a child of the node (or of its clipping node)
     std::vector<engine::Vec2> _polygon;

@@ -12,6 +12,7 @@
 #include "src/progression/ValueFields.h"
 #include "src/world/ConfigComponent.h"
 #include "src/world/TestMapManager.h"
+#include "src/world/TiledLayer.h"
 #include "src/world/TiledMapInfo.h"
 
 #include <algorithm>
@@ -326,6 +327,21 @@ TiledMapInfo* StageManager::getTileMap(const std::string& path) {
 
 TiledMapInfo* StageManager::getTileMap(int zone, int stage) {
     return getTileMap("maps/" + mapName(zone + 1, stage + 1) + ".tmx");
+}
+
+TiledLayer* StageManager::getTileLayer(const std::string& name, bool lastMatch) const {
+    if (name.empty()) return nullptr;
+    TiledLayer* found = nullptr;
+    for (const engine::RefPtr<TiledLayer>& layer : _tileLayers) {
+        if (!layer || layer->getLayerName() != name) continue;
+        found = layer.get();
+        if (!lastMatch) break;
+    }
+    return found;
+}
+
+void StageManager::forgetTileLayer(const TiledLayer* layer) {
+    std::erase_if(_tileLayers, [layer](const engine::RefPtr<TiledLayer>& held) { return held.get() == layer; });
 }
 
 void StageManager::purgeTileMapCache() {

@@ -106,6 +106,11 @@ public:
     // A new parallax node with the current zone's layers for a map of the given width in pixels;
     // null when there is nothing to show.
     engine::ParallaxNode* getGameBackground(float width, bool hardMode);
+    // The first (or the last) of the current stage's tile layers with that map-layer name; null
+    // when none has it or the name is empty.
+    TiledLayer* getTileLayer(const std::string& name, bool lastMatch = false) const;
+    // Takes a layer out of the current stage's list (a broken wall takes its scenery with it).
+    void forgetTileLayer(const TiledLayer* layer);
 
     // Current zone and stage, set by the stage select screen.
     std::int64_t _zone = 0;
@@ -113,8 +118,9 @@ public:
     engine::ValueVector _backgrounds;
     engine::ValueVector _backgroundsHardMode;
     std::map<std::string, engine::RefPtr<TiledMapInfo>> _tileMapCache;
-    // The current stage's tile layers, handed over by the stage scene while it builds the map.
-    std::vector<TiledLayer*> _tileLayers;
+    // The current stage's tile layers, handed over by the stage scene while it builds the map. The
+    // list holds them, so a layer a wall took away is never reached through a dangling pointer.
+    std::vector<engine::RefPtr<TiledLayer>> _tileLayers;
     std::map<int, StageData> _stageCache;
     // Whether the current stage runs on a downloaded test map.
     bool _isTestMap = false;

@@ -16,6 +16,7 @@
 #include "src/world/BaseComponent.h"
 #include "src/world/EnemyManager.h"
 #include "src/world/GamePhysicsWorld.h"
+#include "src/world/TiledLayer.h"
 
 using engine::Value;
 
@@ -42,9 +43,12 @@ GameLayer::~GameLayer() {
     // The next stage is built before this one goes: its hero stays the enemies' target.
     EnemyManager* enemies = EnemyManager::getInstance();
     if (_heroNode && enemies->_target == _heroNode.get()) enemies->setTarget(nullptr);
-    // The stage manager keeps plain pointers to the tile layers that are about to go.
-    std::vector<TiledLayer*>& layers = StageManager::getInstance()->_tileLayers;
-    if (!_tileLayers.empty() && layers == _tileLayers) layers.clear();
+    // The stage manager's list of this stage's layers (less those a wall took) goes with the stage.
+    auto& layers = StageManager::getInstance()->_tileLayers;
+    const auto ours = [this](const engine::RefPtr<TiledLayer>& layer) {
+        return std::find(_tileLayers.begin(), _tileLayers.end(), layer) != _tileLayers.end();
+    };
+    if (!_tileLayers.empty() && std::all_of(layers.begin(), layers.end(), ours)) layers.clear();
     // Every component lets go of the world before the world goes.
     removeAllChildren();
     _heroNode = nullptr;

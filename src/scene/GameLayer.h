@@ -192,8 +192,9 @@ public:
     PlayerPhysics* _heroPhysics = nullptr;
     PlayerConfig* _heroConfig = nullptr;
     engine::Size _winSize;
-    // The built tile layers, handed to the stage manager as the current stage's.
-    std::vector<TiledLayer*> _tileLayers;
+    // The built tile layers, handed to the stage manager as the current stage's. Held: a broken
+    // wall takes its layer off the map.
+    std::vector<engine::RefPtr<TiledLayer>> _tileLayers;
 
     // ---- points of the map, in the map node's space
     engine::Vec2 _spawnPoint;

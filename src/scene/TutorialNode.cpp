@@ -1,0 +1,45 @@
+#include "scene/TutorialNode.h"
+
+#include "core/EventManager.h"
+#include "core/Utils.h"
+#include "scene/TutorialManager.h"
+
+bool TutorialNode::init() {
+    if (!engine::Node::init()) return false;
+    // The stage scene is the first child of the running scene that is the game's stage layer;
+    // until that layer exists no scene is one, and the tutorial stays unshown.
+    _stageScene = nullptr;
+    return true;
+}
+
+void TutorialNode::initWithOwner(engine::Node*, const engine::ValueMap&) {}
+
+void TutorialNode::show() {
+    if (!_stageScene) return;
+    EventManager::getInstance()->sendEvent(EventId::STOP_MOVE, nullptr);
+    pauseGame();
+    _stageScene->addChild(this, kZOrder);
+}
+
+void TutorialNode::hide() {
+    if (!_stageScene) return;
+    resumeGame();
+    if (_tutorialId > 0) TutorialManager::getInstance()->setTutorial(_tutorialId, false);
+    removeFromParent();
+}
+
+void TutorialNode::pauseGame() {
+    if (!_stageScene) return;
+    _stageScene->pause();
+    for (engine::Node* child : _stageScene->getChildren()) {
+        if (child != this) Utils::pauseNode(child);
+    }
+}
+
+void TutorialNode::resumeGame() {
+    if (!_stageScene) return;
+    _stageScene->resume();
+    for (engine::Node* child : _stageScene->getChildren()) {
+        if (child != this) Utils::resumeNode(child);
+    }
+}
