@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/director/Director.h"
@@ -33,10 +34,12 @@
 #include "src/services/Analytics.h"
 #include "src/ui/LayerManager.h"
 #include "src/ui/UIManager.h"
+#include "src/world/ObjectManager.h"
 #include "src/world/TestMapManager.h"
 #include "tests/game/services/ServicesFixture.h"
 #include "tests/game/ui/ScreenFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StageHarness.h"
 
 namespace {
 
@@ -323,6 +326,41 @@ TEST_F(GameApplicationTest, BossRewardsLeftByAFightThatEndedWithTheAppAreCredite
     EXPECT_EQ(Commons::getCurrentGold(), 130) << "credited once";
     EXPECT_EQ(Commons::getCheckPoint(), 3);
     EXPECT_EQ(SkinManager::getInstance()->_currentShuriken, "skin_shuriken_2") << "kept in the save store";
+}
+
+TEST_F(GameApplicationTest, ABossRewardLeftOnTheStageAsTheAppEndsIsCreditedOnceByTheNextLaunch) {
+    launch();
+    int goldAtExit = 0, gemsAtExit = 0;
+    {
+        // The boss fell and left its gold and gems, as it records them for the next launch; the
+        // hero picks up the gold (whatever the stage credits for it), and the app ends before the
+        // gems are picked up.
+        testing_support::StageHarness stage(engine);
+        ASSERT_TRUE(stage.loadMapXml(testing_support::MapBuilder(40, 20).ground(1, 0, 0, 1280, 64).spawn(200, 64).xml()));
+        stage.advance(0.3f);
+        settings().setIntegerForKey("drop_gold_boss", 120);
+        settings().setIntegerForKey("drop_gem_boss", 7);
+        ObjectManager* objects = ObjectManager::getInstance();
+        for (const auto& [type, x, key, amount] : {std::tuple{17, 200, "gold_drop", 120}, std::tuple{20, 1000, "gem_drop", 7}}) {
+            engine::Node* drop = objects->newObject(
+                {{"x", engine::Value(x)}, {"y", engine::Value(64)}, {key, engine::Value(amount)}}, type);
+            stage.mapNode()->addChild(drop);
+        }
+        stage.advance(1.0f);
+        ASSERT_TRUE(stage.saw("recei_gold"));
+        ASSERT_FALSE(stage.saw("drop_gem"));
+        goldAtExit = store()->getInt(SaveKey::GOLD);
+        gemsAtExit = store()->getInt(SaveKey::GEM);
+    }
+    engine::FileUtils::getInstance().setSearchPaths({testing_support::TestEngine::sourcePath("assets/")});
+    relaunch();
+    EXPECT_EQ(Commons::getCurrentGold(), goldAtExit) << "picked up: not credited again";
+    EXPECT_EQ(Commons::getCurrentGem(), gemsAtExit + 7) << "left behind: credited by the launch";
+    EXPECT_EQ(settings().getIntegerForKey("drop_gold_boss", -1), 0);
+    EXPECT_EQ(settings().getIntegerForKey("drop_gem_boss", -1), 0);
+    relaunch();
+    EXPECT_EQ(Commons::getCurrentGold(), goldAtExit);
+    EXPECT_EQ(Commons::getCurrentGem(), gemsAtExit + 7);
 }
 
 TEST_F(GameApplicationTest, ABossItemAlreadyOwnedIsEquippedButNotOwnedTwice) {
