@@ -50,6 +50,10 @@ void ObjectTutorial::onBeginContact(b2Fixture* other, b2Contact*) {
         }
         if (tutorial == kLastTutorial) Analytics::Event::completeTutorial();
     }
-    // Not inside the step: the node goes with this component and its body.
-    object_actions::removeLater(_owner)();
+    // Right after the step, not inside it (the node goes with this component and its body), and
+    // not as an action of the node, which the tutorial has just paused with the rest of the stage.
+    if (GamePhysicsWorld* world = getWorld()) {
+        engine::RefPtr<engine::Node> owner(_owner);
+        world->addAction([owner] { owner->removeFromParent(); });
+    }
 }

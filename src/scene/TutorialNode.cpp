@@ -2,13 +2,22 @@
 
 #include "core/EventManager.h"
 #include "core/Utils.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Scene.h"
+#include "scene/GameLayer.h"
 #include "scene/TutorialManager.h"
 
 bool TutorialNode::init() {
     if (!engine::Node::init()) return false;
-    // The stage scene is the first child of the running scene that is the game's stage layer;
-    // until that layer exists no scene is one, and the tutorial stays unshown.
     _stageScene = nullptr;
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) return true;
+    for (engine::Node* child : running->getChildren()) {
+        if (auto* stage = dynamic_cast<GameLayer*>(child)) {
+            _stageScene = stage;
+            break;
+        }
+    }
     return true;
 }
 

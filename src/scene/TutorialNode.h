@@ -3,6 +3,8 @@
 #include "engine/base/Value.h"
 #include "engine/nodes/Node.h"
 
+class GameLayer;
+
 // The base of the in-stage tutorials: a node laid over the running stage scene that stops the
 // hero, pauses the stage and waits for the player. It carries the id of the tutorial it shows,
 // which the trigger sets before it configures and shows the node.
@@ -15,7 +17,7 @@ public:
 
     ENGINE_CREATE_FUNC(TutorialNode)
 
-    // Looks for the stage scene among the running scene's children.
+    // Takes the first stage scene among the running scene's children, if there is one.
     bool init() override;
 
     // Configures the tutorial from the object that triggered it and that object's map properties.
@@ -30,10 +32,10 @@ public:
 
     int getTutorialId() const { return _tutorialId; }
     void setTutorialId(int id) { _tutorialId = id; }
-    engine::Node* getStageScene() const { return _stageScene; }
+    GameLayer* getStageScene() const { return _stageScene; }
 
 protected:
     // Not held: the stage scene owns the tutorial while it shows.
-    engine::Node* _stageScene = nullptr;
+    GameLayer* _stageScene = nullptr;
     int _tutorialId = 0;
 };

@@ -6,6 +6,7 @@
 #include "sdk/cloud/Analytics.h"
 #include "src/objects/AnimObject.h"
 #include "src/objects/ObjectTutorial.h"
+#include "src/scene/GameLayer.h"
 #include "src/scene/TutorialManager.h"
 #include "src/scene/TutorialNode.h"
 #include "src/services/Analytics.h"
@@ -22,6 +23,7 @@ struct TutorialRecord {
     int configuredId = 0;
     engine::Node* owner = nullptr;
     engine::ValueMap properties;
+    engine::RefPtr<TutorialNode> node;
 };
 TutorialRecord record;
 
@@ -35,6 +37,7 @@ public:
     }
     void show() override {
         ++record.shown;
+        record.node = this;
         TutorialNode::show();
     }
 };
@@ -63,6 +66,7 @@ protected:
         TutorialManager::getInstance()->unregisterForTesting(kLesson);
         TutorialManager::getInstance()->unregisterForTesting(kUnbuiltLesson);
         cloud::analytics::resetForTesting();
+        record.node = nullptr;
     }
     static int logged(const std::string& name) {
         int count = 0;
@@ -81,7 +85,7 @@ protected:
 
 // ---- tutorial markers
 
-TEST_F(MarkersAndDecorTest, AMarkerShowsItsPendingTutorialOnceAndLeavesTheMap) {
+TEST_F(MarkersAndDecorTest, AMarkerShowsItsPendingTutorialOverThePausedStageAndLeavesTheMap) {
     MapBuilder map = floorMap(200);
     addMarker(map, 2, 400, std::to_string(kLesson));
     loadAndSettle(map);
@@ -92,16 +96,30 @@ TEST_F(MarkersAndDecorTest, AMarkerShowsItsPendingTutorialOnceAndLeavesTheMap) {
     EXPECT_TRUE(marker->getBody()->GetFixtureList()->IsSensor());
     engine::RefPtr<engine::Node> node(stage.object(2));
 
-    ASSERT_TRUE(runTo(420));
-    stage.tick();
+    stage.send(EventId::MOVE_RIGHT);
+    ASSERT_TRUE(stage.tickUntil([] { return record.shown > 0; }, 3.0f));
     EXPECT_EQ(record.made, 1);
-    EXPECT_EQ(record.shown, 1);
     EXPECT_EQ(record.configuredId, kLesson);
     EXPECT_EQ(record.owner, node.get());
     EXPECT_EQ(record.properties.at("note").asString(), "from the map");
-    EXPECT_TRUE(nodeGone(node));
-    // Without a stage scene it shows nothing: the lesson stays pending.
+    EXPECT_TRUE(nodeGone(node)) << "spent, although the stage is paused";
+    // The tutorial lies over the paused stage and the hero was told to stop.
+    ASSERT_EQ(record.node->getStageScene(), stage.scene());
+    EXPECT_EQ(record.node->getParent(), stage.scene());
+    EXPECT_EQ(record.node->getLocalZOrder(), TutorialNode::kZOrder);
+    EXPECT_EQ(hero()->moveDirection, 0);
+    const engine::Vec2 heroAt = hero()->getPosition();
+    stage.advance(0.5f);
+    EXPECT_EQ(hero()->getPosition(), heroAt);
     EXPECT_TRUE(TutorialManager::getInstance()->isTutorial(kLesson));
+
+    // Closing it resumes the stage and marks the lesson done.
+    record.node->hide();
+    EXPECT_EQ(record.node->getParent(), nullptr);
+    EXPECT_FALSE(TutorialManager::getInstance()->isTutorial(kLesson));
+    stage.send(EventId::MOVE_RIGHT);
+    stage.advance(0.5f);
+    EXPECT_GT(hero()->getPosition().x, heroAt.x + 50.0f);
 }
 
 TEST_F(MarkersAndDecorTest, TwoTouchesInOneStepShowTheLessonOnce) {

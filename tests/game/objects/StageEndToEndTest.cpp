@@ -9,16 +9,19 @@
 #include "src/objects/DropGround.h"
 #include "src/objects/ActivateLever.h"
 #include "src/progression/StageManager.h"
+#include "src/scene/TutorialManager.h"
 #include "src/services/Admob.h"
 #include "tests/game/objects/LevelObjectFixture.h"
 
 namespace objects_tests {
 namespace {
 
-// The sample stages played as a player would, by touch commands, with the ads of a fresh device.
+// The sample stages played as a player would, by touch commands, with the ads of a fresh device,
+// by a player who has closed every tutorial once (a tutorial pauses the stage until touched).
 class StageEndToEndTest : public LevelObjectTest {
 protected:
     StageEndToEndTest() {
+        for (int lesson : {1, 2, 12, 13, 14, 15, 16, 17, 18}) TutorialManager::getInstance()->setTutorial(lesson, false);
         simulation().reset();
         corvane::admob::resetForTesting();
         simulation().setConfig({});
