@@ -14,6 +14,7 @@
 #include "enemies/EnemyConfig.h"
 #include "enemies/EnemySound.h"
 #include "enemies/EnemyState.h"
+#include "objects/PlayerBulletPhysics.h"
 #include "objects/PlayerPhysics.h"
 #include "progression/Commons.h"
 #include "spine/SkeletonAnimation.h"
@@ -239,15 +240,20 @@ bool EnemyAI::checkWallAhead(bool towardsTarget) {
     } else {
         to = getPosition() + engine::Vec2(facingSign() * (_bodySize.width / 2.0f + kWallRayReach), kWallRayLift);
     }
-    bool wall = false;
-    _rayCastObject.setCallback([&wall](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
+    return groundOnRay(from, to);
+}
+
+bool EnemyAI::groundOnRay(const engine::Vec2& from, const engine::Vec2& to) {
+    if (!_physicsWorld) return false;
+    bool ground = false;
+    _rayCastObject.setCallback([&ground](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
         if (!isGround(fixture)) return 1.0f;
-        wall = true;
+        ground = true;
         return 0.0f;  // one is enough
     });
     _rayCastObject.RayCast(_physicsWorld, toMeters(from), toMeters(to));
     _rayCastObject.setCallback(nullptr);
-    return wall;
+    return ground;
 }
 
 void EnemyAI::faceToTarget() {
@@ -320,14 +326,7 @@ void EnemyAI::onEndAnimation(int state) {
         _attacking = false;
         _attackCooldown = _config ? _config->delayAttack : 0.0f;
         // With a pause, the next frames' perception picks the state.
-        if (_attackCooldown != 0.0f) return;
-        if (canMove() && _targetInVision) {
-            setEnemyState(State::Run);
-        } else if (canMove()) {
-            setEnemyState(State::Move);
-        } else {
-            setEnemyState(State::Idle);
-        }
+        if (_attackCooldown == 0.0f) resumeAfterAttack();
     } else if (state == State::Die || state == State::Die2 || state == State::Die3) {
         // A boss pays out when its death has played; others paid when they died.
         if (isBoss()) {
@@ -374,11 +373,13 @@ void EnemyAI::updateMoving() {
     setHorizontalVelocity(getFaceDirection() ? speed : -speed);
 }
 
-bool EnemyAI::checkMovingOnGround() {
+bool EnemyAI::checkMovingOnGround() { return groundAhead(_bodySize.width / 2.0f + kGroundProbe); }
+
+bool EnemyAI::groundAhead(float nearEdge) {
     if (!_physicsWorld || !_body) return false;
     const engine::Vec2 feet = getPosition();
-    const float nearEdge = feet.x + facingSign() * (_bodySize.width / 2.0f + kGroundProbe);
-    const float left = getFaceDirection() ? nearEdge : nearEdge - kGroundProbe;
+    const float edge = feet.x + facingSign() * nearEdge;
+    const float left = getFaceDirection() ? edge : edge - kGroundProbe;
     bool found = false;
     _groundQuery.setCallback([&found](b2Fixture* fixture) {
         if (!isGround(fixture)) return true;
@@ -394,15 +395,7 @@ bool EnemyAI::checkMovingOnGroundWithoutTrap() {
     if (!_physicsWorld || !_body) return true;
     const engine::Vec2 from = getPosition() + engine::Vec2(0.0f, kTrapRayLift);
     const engine::Vec2 to = from + engine::Vec2(facingSign() * kTrapRayReach, 0.0f);
-    bool ground = false;
-    _rayCastObject.setCallback([&ground](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
-        if (!isGround(fixture)) return 1.0f;
-        ground = true;
-        return 0.0f;
-    });
-    _rayCastObject.RayCast(_physicsWorld, toMeters(from), toMeters(to));
-    _rayCastObject.setCallback(nullptr);
-    return !ground;
+    return !groundOnRay(from, to);
 }
 
 void EnemyAI::checkOnMovingPath() {
@@ -467,6 +460,38 @@ void EnemyAI::restartEnemyState(int state) {
     } else {
         _state->setState(state);
     }
+}
+
+void EnemyAI::switchAttackBoxByEvent(const std::string& eventName) {
+    if (eventName == "start_attack") {
+        enableAttackBox();
+    } else if (eventName == "end_attack") {
+        disableAttackBox();
+    }
+}
+
+void EnemyAI::resumeAfterAttack() {
+    if (canMove() && _targetInVision) {
+        setEnemyState(State::Run);
+    } else if (canMove()) {
+        setEnemyState(State::Move);
+    } else {
+        setEnemyState(State::Idle);
+    }
+}
+
+engine::Node* EnemyAI::launchProjectile(engine::Node* node, PlayerBulletPhysics* projectile, const engine::Vec2& offset,
+                                        const engine::Vec2& velocity, const std::vector<engine::Vec2>& outline) {
+    engine::Node* layer = _owner ? _owner->getParent() : nullptr;
+    if (!layer || !node || !projectile) return nullptr;
+    const bool right = getFaceDirection();
+    const float side = right ? 1.0f : -1.0f;
+    node->setPosition(_owner->getPosition() + engine::Vec2(side * offset.x, offset.y));
+    projectile->setPolygon(outline, right ? 1 : -1);
+    if (_config) projectile->setHitInfo(_config->hitInfo);
+    projectile->setMove(engine::Vec2(side * velocity.x, velocity.y));
+    layer->addChild(node, _owner->getLocalZOrder());
+    return node;
 }
 
 void EnemyAI::zeroVelocity() { setVelocity(engine::Vec2::ZERO); }

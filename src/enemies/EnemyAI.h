@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "enemies/EnemyPhysics.h"
@@ -12,6 +13,7 @@ class EnemyAnimation;
 class EnemyAttackBoxPhysics;
 class EnemySound;
 class EnemyState;
+class PlayerBulletPhysics;
 class PlayerPhysics;
 class StateComponent;
 
@@ -132,8 +134,33 @@ protected:
     float facingSign() const { return getFaceDirection() ? 1.0f : -1.0f; }
     void zeroVelocity();
     void setHorizontalVelocity(float vx);
+    // After an attack with no pause: run at a hero in sight, else walk, else stand.
+    void resumeAfterAttack();
+    // The melee kinds' events: "start_attack" switches the attack box on, "end_attack" off.
+    void switchAttackBoxByEvent(const std::string& eventName);
+    // Whether a ray (pixels) meets a ground fixture; every fixture is looked at.
+    bool groundOnRay(const engine::Vec2& from, const engine::Vec2& to);
+    // Whether ground lies under a 5 x 5 px square at the feet, its near edge that far ahead of the
+    // body's centre in the facing direction.
+    bool groundAhead(float nearEdge);
     void showCriticalText(const engine::Vec2& point);
     void postBossRatio();
+    // Sends a new projectile of that kind from the enemy (launchProjectile); null when it cannot.
+    template <class Projectile>
+    engine::Node* shootProjectile(const engine::Vec2& offset, const engine::Vec2& velocity,
+                                  const std::vector<engine::Vec2>& outline) {
+        engine::Node* node = engine::Node::create();
+        Projectile* projectile = node ? attachComponent<Projectile>(node, PhysicsComponent::kName) : nullptr;
+        return projectile ? launchProjectile(node, projectile, offset, velocity, outline) : nullptr;
+    }
+    // Places and launches a projectile's node: the offset and velocity (for the enemy facing
+    // right) and the outline (for a projectile flying right) mirror with the enemy's facing; it
+    // hurts with the enemy's hit and goes on the enemy's layer at the enemy's z order. Null when the
+    // enemy is on no layer.
+    engine::Node* launchProjectile(engine::Node* node, PlayerBulletPhysics* projectile, const engine::Vec2& offset,
+                                   const engine::Vec2& velocity, const std::vector<engine::Vec2>& outline);
+    // For callables that may outlive this brain (skeleton listeners): null once it is gone.
+    std::weak_ptr<EnemyAI*> weakSelf() const { return _self; }
 
     GetObjectByRect _groundQuery;
 

@@ -54,22 +54,5 @@ void EnemyBowman::onEnemyDie() {
 }
 
 engine::Node* EnemyBowman::createArrow() {
-    engine::Node* layer = _owner ? _owner->getParent() : nullptr;
-    if (!layer) return nullptr;
-    engine::Node* node = engine::Node::create();
-    BowmanArrow* arrow = node ? attachComponent<BowmanArrow>(node, PhysicsComponent::kName) : nullptr;
-    if (!arrow) return nullptr;
-    const bool right = getFaceDirection();
-    engine::Vec2 offset = _bulletOffset;
-    engine::Vec2 velocity = _bulletVelocity;
-    if (!right) {
-        offset.x = -offset.x;
-        velocity.x = -velocity.x;
-    }
-    node->setPosition(_owner->getPosition() + offset);
-    arrow->setPolygon(_bulletShape, right ? 1 : -1);
-    if (_config) arrow->setHitInfo(_config->hitInfo);
-    arrow->setMove(velocity);
-    layer->addChild(node, _owner->getLocalZOrder());
-    return node;
+    return shootProjectile<BowmanArrow>(_bulletOffset, _bulletVelocity, _bulletShape);
 }

@@ -1,5 +1,7 @@
 #include "enemies/EnemyBulletPhysics.h"
 
+#include "engine/nodes/MotionStreak.h"
+#include "engine/nodes/Sprite.h"
 #include "objects/PlayerPhysics.h"
 #include "world/EnemyManager.h"
 #include "world/GamePhysicsWorld.h"
@@ -22,6 +24,22 @@ void EnemyBulletPhysics::buildFlyingBody() {
 }
 
 void EnemyBulletPhysics::initImage() {}
+
+void EnemyBulletPhysics::showWithStreak(engine::Sprite* picture, const char* streakTexture) {
+    if (!_owner) return;
+    if (picture) _owner->addChild(picture);
+    engine::Node* layer = _owner->getParent();
+    if (!layer) return;
+    engine::MotionStreak* trail = engine::MotionStreak::create(0.07f, 1.0f, 1.0f, engine::Color3B::WHITE, streakTexture);
+    if (!trail) return;
+    trail->setBlendFunc(engine::BlendFunc::ADDITIVE);
+    layer->addChild(trail, -1);
+    _trail = trail;
+    if (picture) {
+        const engine::Size size = picture->getContentSize();
+        _trailOffset = engine::Vec2(size.width / 2.0f, size.height / 2.0f);
+    }
+}
 
 void EnemyBulletPhysics::onBeginContact(b2Fixture* other, b2Contact*) {
     if (!other) return;

@@ -2,6 +2,10 @@
 
 #include "objects/PlayerBulletPhysics.h"
 
+namespace engine {
+class Sprite;
+}
+
 // The base of every enemy and boss projectile: the hero's thrown weapon turned against the hero.
 // It flies straight without gravity, hurts the hero on contact, is spent on the hero and on
 // ground, and leaves the stage when it leaves the screen. Enemy bodies and other enemy attacks
@@ -25,4 +29,7 @@ protected:
     void buildFlyingBody();
     // Hidden now; the node and its trail leave after the step, once.
     void spend();
+    // The picture (when there is one) on the projectile and a thin 0.07 s streak of that texture
+    // on its layer, half the picture behind the centre, at the tail.
+    void showWithStreak(engine::Sprite* picture, const char* streakTexture);
 };
