@@ -1,0 +1,9 @@
+#include "enemies/EnemyStarshuriken.h"
+
+#include "engine/nodes/Sprite.h"
+
+void EnemyStarshuriken::initImage() {
+    engine::Sprite* picture = engine::Sprite::create(kImage);
+    if (picture) picture->setScale(kImageScale);
+    showWithStreak(picture, kTrailTexture);
+}
