@@ -13,6 +13,7 @@
 #include "src/progression/StageManager.h"
 #include "src/scene/GameLayer.h"
 #include "src/scene/PauseLayer.h"
+#include "src/scene/TutorialManager.h"
 #include "src/screens/LoadingLayer.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/LayerManager.h"
@@ -62,7 +63,9 @@ protected:
 };
 
 TEST_F(StageGallery, Game) {
-    GameLayer* scene = loadStage(0, 3);
+    // A player who has closed the tutorials: none stops the hero under the camera.
+    for (int lesson : {1, 2, 12, 13, 14, 15, 16, 17, 18}) TutorialManager::getInstance()->setTutorial(lesson, false);
+    GameLayer* scene = loadStage(0, 0);
     ASSERT_NE(scene, nullptr) << "the stage did not load";
     // The map's tiles, the hero and the HUD are what the picture shows.
     ASSERT_FALSE(scene->_tileLayers.empty());

@@ -3,6 +3,7 @@
 #include "src/objects/PlayerBulletPhysics.h"
 #include "src/objects/PlayerPhysics.h"
 #include "src/scene/PauseLayer.h"
+#include "src/scene/TutorialManager.h"
 #include "src/screens/LoadingLayer.h"
 #include "src/world/StateComponent.h"
 #include "tests/game/scene/SceneFixture.h"
@@ -19,8 +20,13 @@ const Vec2 kJump(1175, 720 - 610);
 const Vec2 kAttack(1030, 720 - 640);
 const Vec2 kPauseClose(995, 720 - 160);
 
+// The first stage, 1_1, as a player who has closed every tutorial once plays it (a tutorial
+// pauses the stage until touched).
 class GameSceneEndToEndTest : public SceneTest {
 public:
+    GameSceneEndToEndTest() {
+        for (int lesson : {1, 2, 12, 13, 14, 15, 16, 17, 18}) TutorialManager::getInstance()->setTutorial(lesson, false);
+    }
     // The stage reached as a start reaches it: the loading screen of a stage, whose completion
     // makes a new stage scene the only screen.
     GameLayer* loadStage() {
@@ -42,8 +48,7 @@ public:
     }
 };
 
-TEST_F(GameSceneEndToEndTest, ASampleStagePlaysByTouchAndPausesOnTheBackKey) {
-    setStage(0, 3);  // 1_4
+TEST_F(GameSceneEndToEndTest, TheFirstStagePlaysByTouchAndPausesOnTheBackKey) {
     GameLayer* scene = loadStage();
     ASSERT_NE(scene, nullptr) << "the stage did not load";
     ASSERT_NE(scene->getHero(), nullptr);
