@@ -19,8 +19,13 @@
 #include "src/progression/QuestManager.h"
 #include "src/progression/StageManager.h"
 #include "src/scene/RetryPopup.h"
+#include "src/scene/RewardGemGame.h"
+#include "src/screens/CampaignLayer.h"
+#include "src/screens/QuestLayer.h"
 #include "src/screens/RateLayer.h"
+#include "src/screens/UpgradeLayer.h"
 #include "src/shop/ShopLayer.h"
+#include "src/ui/ClaimEffectLayer.h"
 #include "tests/game/screens/ScreenFixture.h"
 
 namespace {
@@ -75,6 +80,24 @@ TEST_F(MainLayerTest, OnlyTheMenuThatExistsIsRefreshed) {
     engine.tick();
     EXPECT_EQ(MainLayer::_instance, nullptr);
     Commons::addGem(5);  // during a stage: nothing to refresh
+}
+
+TEST_F(MainLayerTest, AMenuWhoseDescriptionLacksItsButtonsStillBuildsEntersAndAsks) {
+    // No icons, buttons or red-dot hosts at all, news in the shop and the second launch's entry.
+    engine::UserDefault::getInstance().setIntegerForKey(MainLayer::kLaunchCountSetting, 2);
+    MainLayer* menu = MainLayer::create();
+    ASSERT_NE(menu, nullptr);
+    stack->setLayer(menu);
+    engine.tick();
+    EXPECT_EQ(menu->getShopRedDot(), nullptr);
+    EXPECT_EQ(menu->findChildByName(MainLayer::kQuestRedDotName), nullptr);
+    EXPECT_EQ(menu->widgetIn(MainLayer::kFooterName, MainLayer::kShopButtonName), nullptr);
+    EXPECT_EQ(menu->widgetIn("noSuchContainer", MainLayer::kGoldTextName), nullptr);
+    stack->popLayer();  // the rate prompt of the second launch
+    engine.tick();
+    EXPECT_EQ(top(), menu);
+    engine.pressBack();
+    EXPECT_EQ(topName(), "Dialog") << "no ads started: the question at once";
 }
 
 TEST_F(MainLayerTest, ANewDayOnTheMainMenuShowsTheWaitingOverlayForFiveSeconds) {
@@ -577,6 +600,32 @@ TEST_F(MainMenuTest, AnInterstitialThatClosesOverAnotherScreenAsksNothing) {
             engine.tick();
             EXPECT_FALSE(menu->isQuitPending()) << "the next back key asks again";
         }
+    }
+}
+
+TEST_F(MainMenuTest, TheMenuLoadingCoversTheSkeletonsAndSoundsOfTheMenuScreens) {
+    const engine::Value lists = JSONParser::valueFromFile("configs/resources.json");
+    ASSERT_EQ(lists.getType(), engine::Value::Type::MAP);
+    auto listed = [&](const char* kind) {
+        std::vector<std::string> names;
+        for (const char* group : {"common", "menu"}) {
+            const engine::ValueMap& groupMap = lists.asValueMap().at(group).asValueMap();
+            for (const engine::Value& name : groupMap.at(kind).asValueVector()) names.push_back(name.asString());
+        }
+        return names;
+    };
+    const std::vector<std::string> spines = listed("spines"), sounds = listed("sounds");
+    for (const char* skeleton : {MainLayer::kBackgroundSkeleton, MainLayer::kGemSkeleton, MainLayer::kGoldSkeleton,
+                                 MainLayer::kCampaignSkeleton, UpgradeLayer::kTreeSkeleton, RewardGemGame::kSkeleton,
+                                 "loading", "claim_gold", "claim_gem", "button_zone4", "hard_level_zone"}) {
+        EXPECT_NE(std::find(spines.begin(), spines.end(), skeleton), spines.end()) << skeleton;
+        EXPECT_NE(SpineManager::getInstance()->newAnim(skeleton, 1.0f), nullptr) << skeleton << " in the pack";
+    }
+    for (const char* sound : {MainLayer::kMusic, CampaignLayer::kStartSound, CampaignLayer::kClickSound,
+                              UpgradeLayer::kUpgradeSound, QuestLayer::kClaimSound, ShopLayer::kBuySound,
+                              ShopLayer::kEquipSound, ClaimEffectLayer::kGoldSound, ClaimEffectLayer::kGemSound}) {
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), sound), sounds.end()) << sound;
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(sound)) << sound << " in the pack";
     }
 }
 
