@@ -11,6 +11,7 @@
 #include "src/progression/StageManager.h"
 #include "src/progression/ValueFields.h"
 #include "src/scene/PauseLayer.h"
+#include "src/scene/TutorialNode.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/LayerManager.h"
 #include "src/world/BaseComponent.h"
@@ -212,6 +213,9 @@ void GameLayer::bringInGeisha() {
 // ---- the back key
 
 bool GameLayer::onBackPressed() {
+    // A tutorial over the stage waits for its own touch: a pause popup under it would resume the
+    // stage beneath the tutorial when it closes.
+    if (TutorialNode::findOn(this)) return true;
     // 1. A button was pressed a moment ago.
     if (!Commons::getEnableButton()) return true;
     // 2. No pause in this fight any more.

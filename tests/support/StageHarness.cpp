@@ -260,6 +260,10 @@ void StageHarness::loadStageSheets() {
             engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet.asString() + ".plist");
         }
     }
+    // As the loading does while a tutorial is still pending.
+    if (TutorialManager::getInstance()->hasTutorial()) {
+        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("tutorial.plist");
+    }
 }
 
 void StageHarness::resetServices(TestEngine& engine) {

@@ -166,7 +166,10 @@ TEST_F(LoadingTest, TutorialTextureIsReallyLoadedWhileATutorialIsPending) {
     runToEnd(loading);
     EXPECT_NE(textures()->getTextureForKey("tutorial.png"), nullptr);
 
-    TutorialManager::getInstance()->setTutorial(kTestTutorial, false);
+    // Every lesson closed, the game's own and this test's.
+    for (int lesson : {1, 2, 12, 13, 14, 15, 16, 17, 18, kTestTutorial}) {
+        TutorialManager::getInstance()->setTutorial(lesson, false);
+    }
     completions = 0;
     Loading* next = start(LoadingType::STAGE);
     runToEnd(next);

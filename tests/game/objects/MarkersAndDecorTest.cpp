@@ -171,6 +171,8 @@ TEST_F(MarkersAndDecorTest, TheFirstLessonsMarkerBeginsTheTutorialsAndTheLastOne
                                             ObjectTutorial::kType);
     stage.mapNode()->addChild(late);
     stage.advance(0.3f);
+    // The first lesson's marker lies on the spawn: its lesson, when pending, waits to be closed.
+    if (TutorialNode* first = TutorialNode::findOn(stage.scene())) first->hide();
     ASSERT_TRUE(runTo(700));
     stage.tick();
     EXPECT_EQ(logged("tutorial_complete"), 1);
