@@ -6,6 +6,7 @@
 #include "core/LanguageManager.h"
 #include "core/Utils.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -80,7 +81,9 @@ bool TutorialNode::canShow() const {
 bool TutorialNode::isOnStage() const { return _stageScene && getParent() == _stageScene; }
 
 void TutorialNode::addToStage() {
-    if (getParent() != _stageScene) _stageScene->addChild(this, kZOrder);
+    if (getParent() == _stageScene) return;
+    _stageScene->addChild(this, kZOrder);
+    engine::log::info(engine::log::format("tutorial %d shown", _tutorialId));
 }
 
 void TutorialNode::show() {
@@ -98,6 +101,7 @@ void TutorialNode::hide() {
     engine::RefPtr<TutorialNode> self(this);
     resumeGame();
     if (_tutorialId > 0) TutorialManager::getInstance()->setTutorial(_tutorialId, false);
+    engine::log::info(engine::log::format("tutorial %d closed", _tutorialId));
     removeFromParent();
 }
 
