@@ -38,7 +38,7 @@ public:
     std::unique_ptr<BossReward> reward;
 };
 
-constexpr int kTestBossType = 297;  // a type id no other test uses
+constexpr int kTestBossType = 292;  // a type id no other test uses
 constexpr int kBossId = 80;
 const engine::Vec2 kDeath(700.0f, 100.0f);
 const char* const kSettleEvents[] = {"recei_gold", "recei_gem", "recei_weapon", "recei_immortal", "recei_check_point"};

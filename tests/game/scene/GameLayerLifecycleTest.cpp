@@ -39,7 +39,7 @@ public:
     bool lockedWhenRun = true;
 };
 
-constexpr ObjectType kTouchProbeType = 94;
+constexpr ObjectType kTouchProbeType = 92;
 
 // Every broadcast the stage listens to, with the payloads of a broken poster.
 const char* const kStageEvents[] = {
