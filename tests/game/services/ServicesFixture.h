@@ -11,6 +11,7 @@
 #include "sdk/cloud/App.h"
 #include "sdk/cloud/SdkThread.h"
 #include "sdk/java/JavaSimulation.h"
+#include "src/core/LanguageManager.h"
 #include "src/services/Admob.h"
 #include "src/services/Analytics.h"
 #include "src/services/Common.h"
@@ -69,5 +70,7 @@ private:
         Analytics::setCurrentGoldReader(nullptr);
         NativeAdManager::getInstance()->resetForTesting();
         engine::Application::resetDeviceState();
+        // Strings a stage or screen test loaded from its own folder: the cases here see none.
+        LanguageManager::destroyInstance();
     }
 };
