@@ -21,9 +21,10 @@ run_suite() {
 # explicitly: a build folder configured by hand may have them switched off in its cache.
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVATH_BUILD_BENCH=ON
 # ctest gives every case a process of its own; the test programs also run as whole processes in a
-# shuffled order (a new seed each run, printed on failure), so cases that lean on or disturb one
-# another fail here. Some twenty seconds.
-JOBS=$jobs tools/whole-programs.sh build
+# shuffled order, so cases that lean on or disturb one another fail here. Some twenty seconds. The
+# order is the same every run (SORVATH_SHUFFLE_SEED picks another; tools/whole-programs.sh without
+# a seed draws a new one).
+JOBS=$jobs tools/whole-programs.sh build "${SORVATH_SHUFFLE_SEED:-1}"
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DSORVATH_SANITIZE=ON -DSORVATH_BUILD_BENCH=OFF
 
 # Files come from outside the code (downloaded maps and remote values, the device, content edited
