@@ -167,7 +167,8 @@ void PopupShowRewardShinu::stopHighlight() {
     _glow->setVisible(true);
     _glow->setPosition(_highlight->getPosition());
     _snapPosition = _glow->getPosition();
-    _highlight->stopAllActions();
+    // This is the spin's last step: the spin ends by itself once it returns. Stopping it from here
+    // would take the running sequence away from under its own step.
     _snapRequest = true;
     _stopped = true;
 }

@@ -91,6 +91,7 @@ TEST_F(PopupShowRewardShinuTest, TheHighlightStopsOnTheDrawnPrizeAndOkCreditsIt)
         EXPECT_EQ(glow(popup)->getPosition(), popup->slotPosition(c.prize));
         engine.advance(1.0f);
         EXPECT_EQ(highlight(popup)->getPosition(), popup->slotPosition(c.prize)) << "it stays there";
+        EXPECT_EQ(highlight(popup)->getNumberOfRunningActions(), 0u) << "the spin has ended by itself";
 
         const int refreshesBefore = refreshes;
         pressOk(popup);
