@@ -23,9 +23,13 @@ void PlayerControl::lazyInit() {
     _state = getComponent<StateComponent>(StateComponent::kName);
 }
 
+bool PlayerControl::acceptsCommands() const {
+    if (!isEnabled() || !_physics) return false;
+    return !_state || (!_state->isDead() && !_state->isDisable());
+}
+
 void PlayerControl::handleEvent(crv::Event& event) {
-    if (!isEnabled() || !_physics) return;
-    if (_state && (_state->isDead() || _state->isDisable())) return;
+    if (!acceptsCommands()) return;
     BroadcastEvent* bus = BroadcastEvent::getInstance();
     switch (event.getId()) {
         case EventId::MOVE_RIGHT: _physics->setMove(1); break;

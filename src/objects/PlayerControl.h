@@ -19,6 +19,9 @@ public:
 
     void lazyInit() override;
     void handleEvent(crv::Event& event) override;
+    // Whether a command sent now would be acted on: what is paid for a command (a time stop, a
+    // bomb) is paid only then.
+    bool acceptsCommands() const;
 
     PlayerPhysics* _physics = nullptr;
     StateComponent* _state = nullptr;
