@@ -225,19 +225,13 @@ bool GameLayer::onBackPressed() {
     return true;
 }
 
-// ---- the rules of a run that the death, win and offer handlers bring; until then they leave the
-// stage as it is
+// ---- the rules of a run that the death and win handlers bring; until then they leave the stage
+// as it is
 
 void GameLayer::onCheckPoint(const Value&) {}
 void GameLayer::onPlayerEndAnimDie() {}
 void GameLayer::onPlayerDie() {}
 void GameLayer::onPlayerEndGame(const Value&) {}
-void GameLayer::onReciveGold(const Value&) {}
-void GameLayer::onReciveGoldShop(const Value&) {}
-void GameLayer::onReciveDiamond(const Value&) {}
-void GameLayer::onReciveDiamondShop(const Value&) {}
-void GameLayer::onReciveImmortal(const Value&) {}
-void GameLayer::onReciveCheckPoint(const Value&) {}
 void GameLayer::onReciveToken() {}
 void GameLayer::onPlayerLastChance(const Value&) {}
 void GameLayer::winStage() {
@@ -249,18 +243,6 @@ void GameLayer::winStage() {
         false;
 }
 void GameLayer::sendResetGameAnalytics() {}
-void GameLayer::adsLife() {}
-void GameLayer::showAnimLife(const Value&) {}
-void GameLayer::adsImmortal() {}
 void GameLayer::playerRevive() {}
 void GameLayer::loseStage() {}
 void GameLayer::sendEndGameAnalytics(bool) {}
-void GameLayer::adsShuriken() {}
-void GameLayer::updateTimeIcon(float, bool) {}
-void GameLayer::refreshItemButtons(int, int) {}
-void GameLayer::updatePosIcon(int) {}
-void GameLayer::onImmortalClicked() {}
-void GameLayer::onCheckPointClicked() {}
-void GameLayer::onTimeStopClicked() {}
-void GameLayer::onBoosterClicked() {}
-void GameLayer::onBombClicked() {}

@@ -147,7 +147,11 @@ public:
     void loseStage();
     void sendEndGameAnalytics(bool win);
     void adsShuriken();
+    // "+2" flies to the lives text, then two lives are added (and, for the ghost's or the life
+    // item's offer, no more two-lives ghosts come).
     void x2Life(bool twoLivesOffer);
+    // x2Life on a later engine tick, and only while this scene is still on the stack.
+    void queueX2Life(bool twoLivesOffer);
 
     // ---- HUD and controls
     // A hidden reverse radial overlay named "cooldown" from the button's "_cd.png" image; null
@@ -170,6 +174,17 @@ public:
     void onTimeStopClicked();
     void onBoosterClicked();
     void onBombClicked();
+    // One use of an item (1 immortal, 2 checkpoint, 3 time stop, 4 booster, 5 bomb) at a tile column.
+    void sendUseItemSupport(int type, int location);
+    // The HUD's counts brought level with the wallet after it changed elsewhere: each counts its
+    // text from the scene's copy to the wallet's value, then runs the completion (may be empty).
+    void animTextGold(std::function<void()> completion);
+    void animTextGem(std::function<void()> completion);
+    void animTextCheckPoint(std::function<void()> completion);
+    void animTextImmortal(std::function<void()> completion);
+    void animTextTimeStop(std::function<void()> completion);
+    void animTextBooster(std::function<void()> completion);
+    void animTextBoom(std::function<void()> completion);
 
     // ---- reading the stage
     // Zone × 100 + stage, both counted from 0.
@@ -300,6 +315,8 @@ public:
     float _boosterTimeLeft = 0.0f;
     float _timeStopTimeLeft = 0.0f;
     std::vector<int> _activeIcons;
+    // A video asked for by an item button in ad mode has not answered yet: presses wait for it.
+    bool _itemVideoPending = false;
 
 protected:
     // The scene's answer to one broadcast event, unless it no longer hears them.
@@ -327,6 +344,32 @@ protected:
     // A big "+n" flies from the middle of the screen to a HUD text in a second, then the completion
     // runs (at once without the text).
     void flyText(const std::string& text, engine::Node* target, std::function<void()> completion);
+
+    // Pieces of the items.
+    // The hero's tile column (32 px, halves away from zero); 0 without a hero.
+    int heroTileColumn() const;
+    bool heroTakesCommands() const;
+    // Less than 128 points from the last checkpoint of the map in both x and y.
+    bool isNearLastCheckPoint(const engine::Vec2& point) const;
+    // A checkpoint object at the point (z 50); "create_by_player" for one the player paid for.
+    void placeCheckPoint(const engine::Vec2& point, bool byPlayer);
+    // The immunity of the immortal button: the character's immortal time plus 5 s.
+    void startImmunity();
+    void startBooster();
+    void appendTimeIcon(int index);
+    void layOutTimeIcons();
+    void openItemShop(int tab);
+    // Rewarded video 0 for an item button in ad mode; `paid` runs only when it paid, and only while
+    // this scene is still on the stack. Presses while one is pending do nothing.
+    void showItemVideo(std::function<void()> paid);
+    // One immortal for a video: the wallet, today's count, no more late-death ghosts, and its "+1".
+    void giveVideoImmortal();
+    // The get-life popup, unless one is already stacked: its OK shows a video that, when it pays,
+    // closes the popup and grants two lives (the weapon stage's also counts a watched video).
+    void pushLifeOffer(bool twoLivesOffer, bool countsWatchedVideo);
+    // The weapon is the hero's for the rest of the stage; a message box says so.
+    void handOverWeapon(const std::string& weaponName);
+    bool isOnStack() const;
 
     // Pieces of the HUD.
     void findHud();

@@ -1,10 +1,9 @@
 // The stage scene's answers to the supporters and the bosses: the kill count, the five settle
-// events of a boss's rewards, the ghost's reward, the lives it grants, and the refresh of the
-// HUD's counts after a supporter, a reward popup or the item shop credited the wallet.
+// events of a boss's rewards, the ghost's reward (also the item buttons' videos), the immortal and
+// the lives it grants, and the text that flies to the HUD with them.
 
 #include "src/scene/GameLayer.h"
 
-#include <cmath>
 #include <functional>
 #include <string>
 
@@ -19,7 +18,6 @@
 #include "src/services/FireUtils.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/WidgetText.h"
-#include "src/world/ObjectManager.h"
 
 using engine::Value;
 
@@ -30,9 +28,6 @@ constexpr const char* kImmortalsTodaySetting = "immortal_receive_day";
 constexpr const char* kGhostCheckPointName = "ghost_ads_check_point";
 constexpr const char* kRevivalGhostName = "ghost_2life_2";
 constexpr const char* kCheckPointGhostName = "ghost_2life_1";
-constexpr int kCheckPointZOrder = 50;
-// A checkpoint this close to the last one (in both x and y) is not worth placing.
-constexpr float kCheckPointReach = 128.0f;
 constexpr int kFlyingTextZOrder = 1000;
 constexpr float kFlyingSeconds = 1.0f;
 
@@ -75,50 +70,64 @@ void GameLayer::receiCheckPoint() { _bossCheckPointReceived = true; }
 
 void GameLayer::adsGhost(const std::string&, const Value& offer) {
     const engine::ValueMap values = offer.getType() == Value::Type::MAP ? offer.asValueMap() : engine::ValueMap();
-    const float x = number(values, "x");
-    const float y = number(values, "y");
-    // A checkpoint first, whatever else the ghost held.
+    const engine::Vec2 at(number(values, "x"), number(values, "y"));
+    // A checkpoint where the offer was taken, unless the hero stands by the map's last one.
+    auto checkPointUnlessNear = [this, &at] {
+        engine::Node* hero = getHero();
+        if (hero && isNearLastCheckPoint(hero->getPosition())) return false;
+        placeCheckPoint(at, false);
+        return true;
+    };
+    // 1. The ghost's checkpoint first, whatever else it held.
     if (flag(values, "is_checkpoint")) {
-        reportGhostReward(CHECKPOINT, x);
-        PlayerPhysics* hero = getHeroPhysics();
-        if (hero) {
-            const engine::Vec2 at = hero->getPosition();
-            if (std::abs(at.x - _revivePoint.x) < kCheckPointReach && std::abs(at.y - _revivePoint.y) < kCheckPointReach) {
-                return;
-            }
-        }
-        runWhenUnlocked([this, x, y] {
-            if (!_mapNode) return;
-            if (engine::Node* checkPoint = ObjectManager::getInstance()->newObject(
-                    {{"x", Value(x)}, {"y", Value(y)}}, kCheckPointType)) {
-                _mapNode->addChild(checkPoint, kCheckPointZOrder);
-            }
-            removeNamed(_mapNode, kGhostCheckPointName);
-        });
+        reportGhostReward(CHECKPOINT, at.x);
+        Analytics::Event::watchVideo(0, 0, "ghost_checkpoint");
+        if (!checkPointUnlessNear()) return;
+        runWhenUnlocked([this] { removeNamed(_mapNode, kGhostCheckPointName); });
         QuestManager::getInstance()->addQuestProgress(QuestTargetType::GHOST_SUPPORTER_AD,
                                                       {{"quantity", Value(1)}, {"title", Value("CheckPoint")}});
         return;
     }
+    // 2. The checkpoint button's video.
+    if (flag(values, "is_use_checkpoint")) {
+        Analytics::Event::watchVideo(Commons::getCheckPoint(), 0, "btn_checkpoint_ads");
+        checkPointUnlessNear();
+        return;
+    }
+    // 3. The immortal button's video.
+    if (flag(values, "is_use_immortal")) {
+        startImmunity();
+        Analytics::Event::watchVideo(Commons::getImmortal(), 0, "btn_immortal_ads");
+        return;
+    }
     removeNamed(_mapNode, kRevivalGhostName);
     removeNamed(_mapNode, kCheckPointGhostName);
+    // 4. The ghost's immortal.
     if (flag(values, "is_immortal")) {
-        reportGhostReward(IMMORTAL, x);
-        Commons::addImmortal(1);
-        engine::UserDefault& settings = engine::UserDefault::getInstance();
-        settings.setIntegerForKey(kImmortalsTodaySetting, settings.getIntegerForKey(kImmortalsTodaySetting, 0) + 1);
-        // No more late-death ghosts in this run.
-        _ghostDeathCount = -1;
-        flyText("+1", _textIMT, [this] {
-            _immortalMirror = Commons::getImmortal();
-            WidgetText::setString(_textIMT, std::to_string(_immortalMirror));
-            if (_btnImmortal) _btnImmortal->setEnabled(true);
-        });
+        reportGhostReward(IMMORTAL, at.x);
+        giveVideoImmortal();
         QuestManager::getInstance()->addQuestProgress(QuestTargetType::GHOST_SUPPORTER_AD,
                                                       {{"quantity", Value(1)}, {"title", Value("Immortal")}});
         return;
     }
-    reportGhostReward(TWO_LIVES, x);
+    // 5. The ghost's two lives.
+    reportGhostReward(TWO_LIVES, at.x);
+    Analytics::Event::watchVideo(_lives, 2, "ghost_2_life");
     x2Life(true);
+}
+
+void GameLayer::giveVideoImmortal() {
+    Analytics::Event::watchVideo(Commons::getImmortal(), 1, "ghost_immortal");
+    Commons::addImmortal(1);
+    engine::UserDefault& settings = engine::UserDefault::getInstance();
+    settings.setIntegerForKey(kImmortalsTodaySetting, settings.getIntegerForKey(kImmortalsTodaySetting, 0) + 1);
+    // No more late-death ghosts in this run.
+    _ghostDeathCount = -1;
+    flyText("+1", _textIMT, [this] {
+        _immortalMirror = Commons::getImmortal();
+        WidgetText::setString(_textIMT, std::to_string(_immortalMirror));
+        if (_btnImmortal) _btnImmortal->setEnabled(true);
+    });
 }
 
 void GameLayer::x2Life(bool twoLivesOffer) {
@@ -145,30 +154,4 @@ void GameLayer::flyText(const std::string& text, engine::Node* target, std::func
             if (completion) completion();
         }),
         engine::RemoveSelf::create()));
-}
-
-// ---- the HUD's counts after the wallet changed elsewhere
-
-void GameLayer::geishaPack() {
-    struct Count {
-        int& mirror;
-        int wallet;
-        engine::Node* text;
-        bool grouped;
-    };
-    const Count counts[] = {
-        {_goldMirror, Commons::getCurrentGold(), _textGold, true},
-        {_gemMirror, Commons::getCurrentGem(), _textDiamond, true},
-        {_checkPointMirror, Commons::getCheckPoint(), _textCP, false},
-        {_immortalMirror, Commons::getImmortal(), _textIMT, false},
-        {_timeStopMirror, Commons::getTimeStop(), _textTimeStop, false},
-        {_boosterMirror, Commons::getBoosterQuickly(), _textBoosterQuickly, false},
-        {_bombMirror, Commons::getBomb(), _textBomb, false},
-    };
-    for (const Count& count : counts) {
-        if (count.mirror == count.wallet) continue;
-        count.mirror = count.wallet;
-        std::string digits = std::to_string(count.wallet);
-        WidgetText::setString(count.text, count.grouped ? Commons::convertString(digits) : digits);
-    }
 }

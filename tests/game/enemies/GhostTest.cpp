@@ -5,6 +5,7 @@
 #include "spine/SkeletonAnimation.h"
 #include "src/enemies/EnemyAnimation.h"
 #include "src/enemies/EnemyState.h"
+#include "src/scene/GameLayer.h"
 #include "tests/game/enemies/SupporterFixture.h"
 
 namespace supporter_tests {
@@ -153,6 +154,8 @@ TEST_F(GhostTest, AWatchedVideoPostsTheRewardOnceAnUnwatchedOneGivesTheTapBack) 
         EXPECT_EQ(stage().count("show_popup_immortal"), 0);
 
         startVideos(true);
+        // The hero stands by the map's last checkpoint: the stage places no other, and the ghost stays.
+        stage().scene()->_lastCheckPointPoint = stage().hero()->getPosition();
         tapGhost();
         ASSERT_EQ(stage().count("show_popup_immortal"), 1);
         const engine::ValueMap reward = stage().last("show_popup_immortal").asValueMap();

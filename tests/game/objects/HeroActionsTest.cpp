@@ -154,13 +154,14 @@ TEST_F(HeroActionsTest, EachTimeStopAddsTenSecondsToTheFreezeLeft) {
     EXPECT_EQ(state(), State::UseTimeStop);
     EXPECT_FALSE(hero()->controlEnabled);
     EXPECT_FALSE(hero()->jump(false));
+    // The stage counts the freeze down by the frame.
     stage.advance(1.1f);
-    EXPECT_FLOAT_EQ(Commons::getTimeDelayEnemy(), 12.5f);
+    EXPECT_NEAR(Commons::getTimeDelayEnemy(), 12.5f - 1.1f, 0.02f);
     EXPECT_TRUE(hero()->controlEnabled);
     EXPECT_EQ(stage.last("update_btn_use_time_stop").asInt(), 1);
     stage.send(EventId::TIME_STOP);
     stage.advance(1.1f);
-    EXPECT_FLOAT_EQ(Commons::getTimeDelayEnemy(), 22.5f);
+    EXPECT_NEAR(Commons::getTimeDelayEnemy(), 22.5f - 2.2f, 0.04f);
     EXPECT_EQ(stage.count("update_btn_use_time_stop"), 4);  // 0 at each command, 1 at each end
 }
 

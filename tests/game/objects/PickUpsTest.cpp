@@ -5,6 +5,7 @@
 #include "src/objects/ItemLife.h"
 #include "src/progression/Commons.h"
 #include "src/progression/SkillManager.h"
+#include "src/ui/LayerManager.h"
 #include "tests/game/objects/LevelObjectFixture.h"
 
 namespace objects_tests {
@@ -138,6 +139,9 @@ TEST_F(PickUpsTest, ALifeItemAsksForItsOfferOnceWhenTouched) {
     placeHero(engine::Vec2(400, kFloorTop));
     stage.advance(0.2f);
     EXPECT_EQ(stage.count("show_icon_life"), 1);
+    // The stage stands still under the offer it asked for; once that is closed the item has gone.
+    while (LayerManager::getInstance()->getLayerCount() > 1) LayerManager::getInstance()->popLayer();
+    stage.advance(0.1f);
     EXPECT_TRUE(nodeGone(node));
 }
 

@@ -8,9 +8,13 @@
 #include "src/objects/HideGround.h"
 #include "src/objects/DropGround.h"
 #include "src/objects/ActivateLever.h"
+#include "src/progression/Commons.h"
 #include "src/progression/StageManager.h"
 #include "src/scene/TutorialManager.h"
 #include "src/services/Admob.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/DialogLayer.h"
+#include "src/ui/LayerManager.h"
 #include "tests/game/objects/LevelObjectFixture.h"
 
 namespace objects_tests {
@@ -137,7 +141,20 @@ TEST_F(StageEndToEndTest, TheShowcaseStageLeverBridgeAndHiddenPassage) {
     EXPECT_EQ(stages->_tileLayers.size(), 4u);
     EXPECT_TRUE(stage.played("sfx_impact_wooden_shuriken"));
 
-    // On to the ad immortal and the gate.
+    // On to the ad immortal, whose offer the player takes (the video is watched), and the gate.
+    stage.send(EventId::MOVE_RIGHT);
+    ASSERT_TRUE(stage.tickUntil([this] { return stage.saw("ads_immortal"); }, 5.0f));
+    auto* offer = dynamic_cast<DialogLayer*>(LayerManager::getInstance()->getTopLayer());
+    ASSERT_NE(offer, nullptr) << "the offer stops the stage";
+    const int immortals = Commons::getImmortal();
+    engine::RefPtr<BaseButton>(offer->btnOk)->releaseUpEvent();
+    ASSERT_TRUE(stage.tickUntil(
+        [this, immortals] {
+            simulation().flush();
+            return Commons::getImmortal() == immortals + 1;
+        },
+        2.0f));
+    // The hero stopped when the offer covered the stage: on again.
     stage.send(EventId::MOVE_RIGHT);
     ASSERT_TRUE(stage.tickUntil([this] { return stage.saw("end_point"); }, 5.0f));
     ASSERT_TRUE(stage.tickUntil(

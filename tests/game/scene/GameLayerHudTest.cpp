@@ -397,9 +397,10 @@ TEST_F(GameLayerHudTest, TheHeaderShowsTheWalletTheRunAndTheEquippedCharacter) {
     ASSERT_EQ(scene->_timeIcons.size(), 3u);
     EXPECT_EQ(scene->_timeIcons[1]->getName(), "ic_time_stop");
     for (engine::Node* icon : scene->_timeIcons) EXPECT_FALSE(icon->isVisible());
-    // The badges start hidden and carry their prices; the ad markers only with in-stage ads on.
+    // The badges carry their prices (the booster's shows: no booster, 3000 gold or more); the ad
+    // markers only with in-stage ads on.
     ASSERT_TRUE(scene->_boosterBrush && scene->_checkPointAdIcon && scene->_immortalAdIcon);
-    EXPECT_FALSE(scene->_boosterBrush->isVisible());
+    EXPECT_TRUE(scene->_boosterBrush->isVisible());
     EXPECT_FLOAT_EQ(scene->_boosterBrush->getScale(), 1.273f);
     EXPECT_EQ(priceOn(scene->_boosterBrush), "3000");
     EXPECT_FALSE(scene->_checkPointAdIcon->isVisible());

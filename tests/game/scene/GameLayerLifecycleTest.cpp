@@ -157,6 +157,10 @@ TEST_F(GameLayerLifecycleTest, ABareDescriptionAndMissingArtBuildAStageThatRunsA
             post(name, payload);
         }
     }
+    // The offers the events opened (the life and the immortal items') are given up.
+    while (LayerManager::getInstance()->getTopLayer() != scene && LayerManager::getInstance()->getLayerCount() > 1) {
+        LayerManager::getInstance()->popLayer();
+    }
     EXPECT_FALSE(scene->showCooldown(3.0f, nullptr));
     scene->removeCooldown(nullptr);
     scene->showControlButtons(false);

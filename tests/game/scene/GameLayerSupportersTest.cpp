@@ -79,8 +79,8 @@ TEST_F(GameLayerSupportersTest, ACheckpointGhostsRewardIsACheckpointWhereItFloat
     loadAndSettle(map);
     ASSERT_NE(stage().mapNode()->getChildByName("ghost_ads_check_point"), nullptr);
 
-    // Far from the revival point (the spawn, where the hero stands), both flags: the checkpoint only.
-    scene()->_revivePoint = engine::Vec2(2000.0f, kFloorTop);
+    // Far from the map's last checkpoint, both flags: the checkpoint only.
+    scene()->_lastCheckPointPoint = engine::Vec2(2000.0f, kFloorTop);
     const int immortals = Commons::getImmortal();
     ghostReward(true, true);
     ASSERT_EQ(checkpointsPlaced().size(), 1u);
@@ -92,8 +92,8 @@ TEST_F(GameLayerSupportersTest, ACheckpointGhostsRewardIsACheckpointWhereItFloat
     EXPECT_EQ(lastRewardType(), 2);
     EXPECT_EQ(questProgress(QuestTargetType::GHOST_SUPPORTER_AD), 1);
 
-    // The hero stands by the revival point: no second checkpoint there.
-    scene()->_revivePoint = hero()->getPosition() + engine::Vec2(127.0f, 0.0f);
+    // The hero stands by the map's last checkpoint: no second checkpoint there.
+    scene()->_lastCheckPointPoint = stage().hero()->getPosition() + engine::Vec2(127.0f, -127.0f);
     ghostReward(true, false);
     EXPECT_EQ(checkpointsPlaced().size(), 1u);
     EXPECT_EQ(questProgress(QuestTargetType::GHOST_SUPPORTER_AD), 1);
@@ -136,6 +136,7 @@ TEST_F(GameLayerSupportersTest, AWalletChangedElsewhereShowsInTheHud) {
     setWallet(1234, 7);
     Commons::addBomb(3);
     post("show_popup_geisha");
+    stage().advance(0.6f);  // the counts run for half a second
     EXPECT_EQ(WidgetText::getString(scene()->_textGold), "1,234");
     EXPECT_EQ(WidgetText::getString(scene()->_textDiamond), "7");
     EXPECT_EQ(WidgetText::getString(scene()->_textBomb), std::to_string(Commons::getBomb()));
