@@ -1,6 +1,7 @@
 #include "SkeletonTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -17,12 +18,47 @@ namespace {
 constexpr double kBobHeight = 4.0;    // px a looping animation lifts the body at half its cycle
 constexpr double kLeanAngle = -10.0;  // degrees a one-shot leans the body forward at half time
 
-std::vector<std::string> wordsOf(const std::string& line) {
-    std::istringstream stream(line.substr(0, line.find('#')));
-    std::vector<std::string> words;
-    std::string word;
-    while (stream >> word) words.push_back(word);
-    return words;
+// The words of a line up to its comment. A word in double quotes is one word whatever blanks or
+// '#' it holds (the art names some slots and events with blanks); the quotes are not part of it.
+bool wordsOf(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '#') break;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (c == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                error = "a quoted name has no closing quote";
+                return false;
+            }
+            word = line.substr(i + 1, close - i - 1);
+            if (word.empty()) {
+                error = "a quoted name is empty";
+                return false;
+            }
+            i = close + 1;
+            if (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') {
+                error = "a quoted name runs into the next word";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#') {
+                if (line[i] == '"') {
+                    error = "a quote inside a word";
+                    return false;
+                }
+                word += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
 }
 
 bool toNumber(const std::string& text, double& out) {
@@ -41,7 +77,11 @@ public:
         std::string line;
         while (std::getline(lines, line)) {
             ++_line;
-            const std::vector<std::string> words = wordsOf(line);
+            std::vector<std::string> words;
+            if (!wordsOf(line, words, _error)) {
+                error = "line " + std::to_string(_line) + ": " + _error;
+                return false;
+            }
             if (words.empty()) continue;
             if (!statement(words)) {
                 error = "line " + std::to_string(_line) + ": " + _error;

@@ -3,7 +3,8 @@
 // The skeleton content table and what the skeleton tool writes from it.
 //
 // The table is plain text, one statement a line; '#' starts a comment, blank lines and indentation
-// do not matter. Numbers are pixels and seconds.
+// do not matter. Numbers are pixels and seconds. A name with blanks is written in double quotes
+// ("Dau lau 1a"); the quotes are not part of the name.
 //
 //   skeleton <name> [<width> <height>]
 //       Starts a skeleton (default 100 x 100 px). Every skeleton has the bones "root" and "body"

@@ -134,6 +134,37 @@ TEST(SkeletonToolTest, LoopsJoinTheirEndsAndSkinsGetTheirOwnImages) {
     EXPECT_EQ(hero.atlas->findRegion("b/body")->packedRect, engine::Rect(64, 2, 60, 120));
 }
 
+TEST(SkeletonToolTest, QuotedNamesKeepTheirBlanks) {
+    testing_support::TestEngine engine;
+    Table table;
+    std::string error;
+    ASSERT_TRUE(skeleton_tool::parseTable("skeleton \"fox boss\" 80 120\n"
+                                          "  bone \"Dau lau 1\" 30 60 body   # a skull bone\n"
+                                          "  box \"Dau lau 1a\" -5 -5 10 10 \"Dau lau 1\"\n"
+                                          "  animation \"tail attack\" 1.0 once\n"
+                                          "    event \"start _rock\" 0.25\n"
+                                          "    event \"#not a comment\" 0.5\n",
+                                          table, error))
+        << error;
+    ASSERT_EQ(table.skeletons.size(), 1u);
+    EXPECT_EQ(table.skeletons[0].name, "fox boss");
+    Loaded fox = load(table.skeletons[0]);
+    ASSERT_NE(fox.data, nullptr);
+    const spine::Animation* attack = fox.data->findAnimation("tail attack");
+    ASSERT_NE(attack, nullptr);
+    ASSERT_EQ(attack->getEvents().size(), 2u);
+    EXPECT_EQ(attack->getEvents()[0].name, "start _rock");
+    EXPECT_EQ(attack->getEvents()[1].name, "#not a comment");
+
+    spine::Skeleton skeleton(fox.data);
+    skeleton.updateWorldTransform();
+    const spine::Slot* skull = skeleton.findSlot("Dau lau 1a");
+    ASSERT_NE(skull, nullptr);
+    EXPECT_EQ(skull->getBone().getName(), "Dau lau 1");
+    EXPECT_NEAR(skull->getBone().getWorldX(), 30.0f, 1e-4f);
+    EXPECT_NEAR(skull->getBone().getWorldY(), 60.0f, 1e-4f);
+}
+
 TEST(SkeletonToolTest, TableMistakesNameTheirLine) {
     const struct {
         const char* table;
@@ -155,6 +186,10 @@ TEST(SkeletonToolTest, TableMistakesNameTheirLine) {
         {"skeleton a\nbox hit 0 0 1 1\nanimation run 1 loop\nshow hit 0.5 0.5",
          "line 4: show hit needs 0 <= from < to <= the animation's duration"},
         {"skeleton a\nskin default", "line 2: skin default is the default skin or already named"},
+        {"skeleton a\nbox \"Dau lau 1a 0 0 1 1", "line 2: a quoted name has no closing quote"},
+        {"skeleton a\nbox \"\" 0 0 1 1", "line 2: a quoted name is empty"},
+        {"skeleton a\nbox \"Dau lau\"1 0 0 1 1", "line 2: a quoted name runs into the next word"},
+        {"skeleton a\nbox Dau\"lau\" 0 0 1 1", "line 2: a quote inside a word"},
     };
     for (const auto& c : cases) {
         Table table;
