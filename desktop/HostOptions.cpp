@@ -138,7 +138,8 @@ std::string HostOptions::usage() {
            "                        4.0 key back\n"
            "                        6.0 drag 100 600 300 600 0.5\n"
            "                      (times in game seconds, points in pixels from the frame's top left)\n"
-           "  --trace             print \"screen <name>\" at each screen change, and each analytics event\n"
+           "  --trace             print \"screen <name>\" at each screen change, each analytics event and\n"
+           "                      \"sound <file>\" for each sound started\n"
            "  --screenshot FILE   write the last frame as a PNG\n"
            "  --seed N            seed the game's randomness (0 to 4294967295), so a scripted run repeats\n";
 }

@@ -22,6 +22,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/RandomEngine.h"
+#include "engine/platform/RecordingAudioBackend.h"
 #include "sdk/java/JavaSimulation.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,12 @@ int HostProgram::run() {
     if (!_options.headless && !openWindow()) {
         _errors << "sorvath: no window can be opened (" << SDL_GetError() << "): running headless\n";
         _options.headless = true;
+    }
+    // The trace hears each sound started, over the window's mixer or the headless recording.
+    if (_trace) {
+        std::shared_ptr<engine::AudioBackend> sound = _audio;
+        if (!sound) sound = std::make_shared<engine::RecordingAudioBackend>();
+        engine::AudioEngine::setBackend(_trace->traceSounds(std::move(sound)));
     }
 
     // 3. The application, through the start hook, and its launch.
@@ -350,7 +357,7 @@ void HostProgram::shutDown() {
     if (_application) engine::AudioEngine::end();
     _application.reset();
     // 2. The host's own resources.
-    if (_audio) {
+    if (_audio || _trace) {
         engine::AudioEngine::setBackend(nullptr);
         _audio.reset();
     }
