@@ -84,6 +84,9 @@ void SoundComponent::setSoundEffect(const std::string& effect, const std::string
 void SoundComponent::removeSoundEffect(const std::string& effect) { _soundEffects.erase(effect); }
 
 bool SoundComponent::playSoundEffect(const std::string& effect, bool loop) {
+    // Effects are mapped at initialisation, which otherwise waits for the first frame: an effect
+    // asked for before it (a hit in the stage's first physics step) would find none.
+    runLazyInitOnce();
     if (!SoundUtils::isSoundOn()) return false;
     auto it = _soundEffects.find(effect);
     if (it == _soundEffects.end() || it->second.empty()) return false;

@@ -52,5 +52,19 @@ TEST_F(StageTest, RunJumpTwiceSlideDownAPillarAndFallIntoTheGap) {
     EXPECT_TRUE(hero()->controlEnabled);
 }
 
+// A hero killed before its first frame (a trap under the spawn meets it in the stage's first
+// physics step, which runs before the components' frames) dies as loudly as later.
+TEST_F(StageTest, AHeroKilledBeforeItsFirstFrameStillPlaysItsDeathSound) {
+    ASSERT_TRUE(load(floorMap()));
+    ASSERT_NE(hero(), nullptr);
+    stage.clearRecord();
+    HitInfo hit;
+    hit.damage = 1;
+    hit.hitType = HitType::Trap;
+    hero()->takeDamage(hit);
+    EXPECT_TRUE(hero()->isPlayerDie());
+    EXPECT_TRUE(stage.played("sfx_die"));
+}
+
 }  // namespace
 }  // namespace objects_tests
