@@ -220,29 +220,13 @@ bool GameLayer::onBackPressed() {
     if (!Commons::getEnableButton()) return true;
     // 2. No pause in this fight any more.
     if (!_btnPause || !_btnPause->isVisible()) return true;
-    // 3. The stage stops while the pause popup is on top.
+    // 3. A reward shown over the won stage gives way to the win screen.
+    if (engine::Node* reward = findChildByName(kRewardLayerName)) {
+        reward->removeFromParent();
+        scheduleOnce([this](float) { showWinScreen(); }, kWinDelaySeconds, kWinDelayKey);
+        return true;
+    }
+    // 4. The stage stops while the pause popup is on top.
     if (PauseLayer* pause = PauseLayer::create()) LayerManager::getInstance()->pushLayer(pause, true);
     return true;
 }
-
-// ---- the rules of a run that the death and win handlers bring; until then they leave the stage
-// as it is
-
-void GameLayer::onCheckPoint(const Value&) {}
-void GameLayer::onPlayerEndAnimDie() {}
-void GameLayer::onPlayerDie() {}
-void GameLayer::onPlayerEndGame(const Value&) {}
-void GameLayer::onReciveToken() {}
-void GameLayer::onPlayerLastChance(const Value&) {}
-void GameLayer::winStage() {
-    // A boss stage that is won owes nothing to the next launch.
-    engine::UserDefault::getInstance().setIntegerForKey("map_kill_boss", -1);
-    // Without the win flow the five boss flags must still be cleared, or the stage would stop in
-    // the frame that saw them.
-    _bossGoldReceived = _bossGemReceived = _bossWeaponReceived = _bossImmortalReceived = _bossCheckPointReceived =
-        false;
-}
-void GameLayer::sendResetGameAnalytics() {}
-void GameLayer::playerRevive() {}
-void GameLayer::loseStage() {}
-void GameLayer::sendEndGameAnalytics(bool) {}

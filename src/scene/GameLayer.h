@@ -77,6 +77,10 @@ public:
     static constexpr const char* kGeishaInspiritName = "geisha_inspirit";
     static constexpr const char* kGhostImmortalName = "ghost_immortal";
     static constexpr int kShakeTag = 1001;
+    // Named by nothing in this game: the back key's step for it stays, and never fires.
+    static constexpr const char* kRewardLayerName = "reward_layer";
+    static constexpr const char* kWinDelayKey = "delay_win";
+    static constexpr float kWinDelaySeconds = 0.5f;
 
     // The stage as the scene's callers make it: constructed, then built; null when the build fails.
     static GameLayer* create();
@@ -248,6 +252,15 @@ public:
     bool _bossCheckPointReceived = false;
     bool _twoLivesOfferTaken = false;
     bool _ghostBroughtIn = false;
+    // ---- the run's end
+    // From a death the scene took until the revival: a repeated report of the death is ignored.
+    bool _heroDown = false;
+    // The death's end has been answered (a revival, or the way to the last chance).
+    bool _deathAnswered = false;
+    // Won, or the lose screen shown: the scene has nothing more to end.
+    bool _runEnded = false;
+    // This scene has counted its replay of a stage won before.
+    bool _replayCounted = false;
 
     // Stages whose (zone + 1) × 100 + (stage + 1) offers a weapon.
     std::vector<int> _weaponOfferStages;
@@ -340,6 +353,11 @@ protected:
     bool allBossDropsReceived() const;
     void recordBossFirstKill();
     void bringInGeisha();
+
+    // Pieces of the run's end.
+    void bringInRevivalGhost(const engine::ValueMap& properties);
+    void showLoseScreen();
+    void showWinScreen();
 
     // A big "+n" flies from the middle of the screen to a HUD text in a second, then the completion
     // runs (at once without the text).

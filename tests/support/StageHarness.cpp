@@ -30,6 +30,8 @@
 #include "src/core/Utils.h"
 #include "src/scene/FollowNodeLayer.h"
 #include "src/scene/GameLayer.h"
+#include "src/scene/LastChanceLayerNew.h"
+#include "src/scene/LoseLayer.h"
 #include "src/scene/TutorialManager.h"
 #include "src/services/Admob.h"
 #include "src/ui/DayRollover.h"
@@ -140,7 +142,7 @@ std::string MapBuilder::xml() const {
            _objects + " </objectgroup>\n</map>\n";
 }
 
-// ---- the scene, with the harness's answers to what it does not answer itself yet
+// ---- the scene
 
 class StageHarness::StageScene : public GameLayer {
 public:
@@ -152,36 +154,6 @@ public:
         return scene;
     }
     void detach() { _harness = nullptr; }
-
-    void onPlayerDie() override {
-        GameLayer::onPlayerDie();
-        ++_deaths;
-        --_lives;
-        if (PlayerPhysics* physics = getHeroPhysics()) physics->setEnabled(false);
-    }
-    void onPlayerEndAnimDie() override {
-        GameLayer::onPlayerEndAnimDie();
-        auto* state = getHero() ? getHero()->getComponent<PlayerState>(StateComponent::kName) : nullptr;
-        PlayerPhysics* physics = getHeroPhysics();
-        if (_lives > 0 && state && physics) {
-            state->playerRevive(_revivePoint);
-            physics->revived = true;
-        } else if (_harness) {
-            _harness->lost = true;
-        }
-    }
-    void onCheckPoint(const Value& point) override {
-        GameLayer::onCheckPoint(point);
-        _revivePoint = ConfigComponent::pointFromValue(point);
-    }
-    void onPlayerEndGame(const Value& halfWidth) override {
-        GameLayer::onPlayerEndGame(halfWidth);
-        const float half = halfWidth.asFloat();
-        // Posted from inside a contact: the hero's end waits for the end of the physics step.
-        runWhenUnlocked([this, half] {
-            if (PlayerPhysics* physics = getHeroPhysics()) physics->hitEndGame(half);
-        });
-    }
 
 private:
     StageHarness* _harness = nullptr;
@@ -359,6 +331,11 @@ void StageHarness::tick(float dt) {
     applyCameraSwitch();
     _engine.tick(dt);
     ++_frame;
+    // The lives are gone once the stage offers its last chance or shows the lose screen.
+    if (!lost) {
+        const BaseLayer* top = LayerManager::getInstance()->getTopLayer();
+        lost = top && (top->getName() == LastChanceLayerNew::kSceneName || top->getName() == LoseLayer::kSceneName);
+    }
 }
 
 void StageHarness::advance(float seconds, float step) {

@@ -57,12 +57,9 @@ private:
 // following the hero, and then every component's one-time initialisation when it enters. Each
 // frame steps the physics world by the frame time.
 //
-// Until the scene answers the hero's death, the checkpoints and the end gate itself, the harness
-// answers them in its place, through the scene's own members: "end_point" starts the hero's stage
-// end, "player_die" disables the hero's driving component and takes a life, "show_control"
-// enables it again (the scene's own answer), "player_end_anim_die" revives the hero at the
-// revival point while lives remain, "check_point" moves the revival point, "victory" wins. It
-// records every event on the string-keyed bus and every sound played, in order.
+// The scene answers the hero's death, its revival, the checkpoints, the end gate and the win
+// itself. The harness records every event on the string-keyed bus and every sound played, in
+// order.
 //
 // The map of loadMap and loadMapXml is the scene's map of the current stage (StageManager's
 // zone and stage, 1_1 unless a test moves them first). Content comes from the sample content pack;
@@ -139,7 +136,8 @@ public:
     int& lives;
     int& deaths;
     bool won = false;
-    // True once the hero died with no life left.
+    // True once the lives were gone: the stage has offered its last chance or shown the lose screen
+    // (seen after a tick).
     bool lost = false;
     engine::Vec2& spawnPoint;
     engine::Vec2& revivePoint;

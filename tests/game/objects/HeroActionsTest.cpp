@@ -8,6 +8,7 @@
 #include "src/objects/PlayerConfig.h"
 #include "src/core/BroadcastEvent.h"
 #include "src/progression/Commons.h"
+#include "src/scene/GameLayer.h"
 #include "tests/game/objects/StageFixture.h"
 
 namespace objects_tests {
@@ -247,6 +248,8 @@ TEST_F(HeroActionsTest, WithNoEnemyNearInvisibilityLastsItsTime) {
 
 TEST_F(HeroActionsTest, ReachingTheEndGateInTheAirEndsTheStageOnLanding) {
     loadAndSettle(floorMap());
+    // The win screen would stop the stage, and the walk with it, as soon as "victory" comes.
+    stage.scene()->_runEnded = true;
     stage.send(EventId::JUMP);
     stage.advance(0.1f);
     BroadcastEvent::getInstance()->postEvent("end_point", engine::Value(60.0f));

@@ -313,7 +313,8 @@ TEST_F(GameLayerBuildTest, SnowFallsInFivesAndFlakesThatLeaveTheMapGo) {
 
 TEST_F(GameLayerBuildTest, HardModeLightningStrikesOnItsOwnTimings) {
     settings().setBoolForKey("enable_hard_mode", true);
-    GameLayer* scene = showMap(MapBuilder(80, 25).spawn(300, 64));
+    // A floor: a hero falling out three times would end the run and stop the stage.
+    GameLayer* scene = showMap(MapBuilder(80, 25).ground(1, 0, 0, 2560, 64).spawn(300, 64));
     ASSERT_NE(scene, nullptr);
     auto* first = scene->_followLayer->getChildByName<spine::SkeletonAnimation>("anim_lightning1");
     auto* second = scene->_followLayer->getChildByName<spine::SkeletonAnimation>("anim_lightning2");

@@ -129,7 +129,9 @@ TEST_F(GameLayerFrameTest, TheFrameWithTheLastBossRewardRecordsTheFirstKillAndDo
         frames(1);
         EXPECT_EQ(settings().getBoolForKey("boss2_first_killed", false), c.recorded);
         EXPECT_EQ(scene->_playTime, played);
-        // The win clears the five flags: the next frame runs as usual.
+        // The win clears the five flags: under its screen, once closed, the next frame runs as usual.
+        ASSERT_EQ(LayerManager::getInstance()->getTopLayer()->getName(), "Win");
+        LayerManager::getInstance()->popLayer();
         frames(1);
         EXPECT_GT(scene->_playTime, played);
     }

@@ -157,7 +157,9 @@ TEST_F(GameLayerLifecycleTest, ABareDescriptionAndMissingArtBuildAStageThatRunsA
             post(name, payload);
         }
     }
-    // The offers the events opened (the life and the immortal items') are given up.
+    // The posted victory won the stage, and the offers the events opened (the life and the immortal
+    // items') are given up: once the screens over it are closed the stage runs on.
+    ASSERT_NE(LayerManager::getInstance()->getLayerByName("Win"), nullptr);
     while (LayerManager::getInstance()->getTopLayer() != scene && LayerManager::getInstance()->getLayerCount() > 1) {
         LayerManager::getInstance()->popLayer();
     }
