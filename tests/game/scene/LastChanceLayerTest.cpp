@@ -60,7 +60,9 @@ TEST_F(LastChanceLayerTest, EachIndexShowsItsOffersInTheirSlots) {
         EXPECT_EQ(popup->_btnFree->isVisible(), c.video);
         EXPECT_EQ(popup->_btnGold->isVisible(), c.gold != nullptr);
         EXPECT_EQ(popup->_btnGem->isVisible(), c.gems != nullptr);
-        if (c.video) EXPECT_FLOAT_EQ(popup->_btnFree->getPositionX(), leftSlot);
+        if (c.video) {
+            EXPECT_FLOAT_EQ(popup->_btnFree->getPositionX(), leftSlot);
+        }
         if (c.gold) {
             EXPECT_EQ(text(popup->_goldText), c.gold);
             EXPECT_FLOAT_EQ(popup->_btnGold->getPositionX(), middleSlot);

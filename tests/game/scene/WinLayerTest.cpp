@@ -194,7 +194,9 @@ TEST_F(WinLayerTest, TheFirstWinOfTheHighestStageRaisesItPastTheSingleBossZones)
         SaveManager::getInstance()->setInt(SaveKey::HIGHEST_LEVEL, c.saved);
         win(c.zone, c.stage);
         EXPECT_EQ(SaveManager::getInstance()->getInt(SaveKey::HIGHEST_LEVEL, 0), c.expected);
-        if (c.expected != c.saved) EXPECT_EQ(Analytics::Property::getHighestLevel(), Commons::convertToAnalyticLevel(c.expected));
+        if (c.expected != c.saved) {
+            EXPECT_EQ(Analytics::Property::getHighestLevel(), Commons::convertToAnalyticLevel(c.expected));
+        }
         stack->popLayer();
     }
 }
@@ -282,6 +284,23 @@ TEST_F(WinLayerTest, AVideoClosedEarlyKeepsTheOfferAndNoThanksShowsTheResults) {
     EXPECT_FALSE(screen->_victoryLabel->isVisible());
 }
 
+TEST_F(WinLayerTest, AGoldVideoThatPaysAfterTheScreenLeftPaysNothing) {
+    offerGold();
+    startAds(true, false);
+    RunCounters run;
+    run.gold = 7;
+    WinLayer* screen = win(0, 1, run);
+    frames(1.6f);
+    setWallet(100, 0);
+    press(screen->_btnWatchAds);
+    stack->setLayer(GameLayer::create());
+    const int watched = Analytics::_watchVideoFromOpen;
+    closeVideo();
+    frames(0.2f);
+    EXPECT_EQ(Commons::getCurrentGold(), 100);
+    EXPECT_EQ(Analytics::_watchVideoFromOpen, watched);
+}
+
 TEST_F(WinLayerTest, WithoutTheVictoryAnimationTheResultsShowAtOnce) {
     for (const char* skeleton : {R"({"skeleton": {}, "bones": [{"name": "root"}], "animations": {}})", "not a skeleton"}) {
         SCOPED_TRACE(skeleton);
@@ -364,7 +383,9 @@ TEST_F(WinLayerTest, NextBuildsTheNextStageAtOnceOrThroughTheLoadingScreenIntoAN
         EXPECT_EQ(StageManager::getInstance()->_stage, c.nextStage);
         ASSERT_EQ(stack->getLayerCount(), 1u);
         EXPECT_EQ(topName(), c.loading ? "Loading" : GameLayer::kSceneName);
-        if (c.loading) EXPECT_EQ(settings().getBoolForKey("show_snow", false), c.snow);
+        if (c.loading) {
+            EXPECT_EQ(settings().getBoolForKey("show_snow", false), c.snow);
+        }
     }
 }
 
