@@ -358,6 +358,7 @@ protected:
     void bringInRevivalGhost(const engine::ValueMap& properties);
     void showLoseScreen();
     void showWinScreen();
+    void offerLuckyChest();
 
     // A big "+n" flies from the middle of the screen to a HUD text in a second, then the completion
     // runs (at once without the text).

@@ -18,6 +18,7 @@
 #include "src/scene/GameLayer.h"
 #include "src/scene/LastChanceLayerNew.h"
 #include "src/scene/LoseLayer.h"
+#include "src/scene/LuckyChestLayer.h"
 #include "src/scene/WinLayer.h"
 #include "src/services/Admob.h"
 #include "src/services/Analytics.h"
@@ -49,6 +50,11 @@ constexpr int kMaxImmortalsForGhost = 5;
 constexpr int kMaxImmortalGhostsADay = 2;
 constexpr int kGeishaGone = -99;
 constexpr int kGoldPerReportUnit = 500;
+// The lucky chest: sure after three wins in a row, one chance in two after two.
+constexpr int kWinsBeforeSureChest = 3;
+constexpr int kWinsBeforeCoinChest = 2;
+constexpr int kChestGemsLeast = 10;
+constexpr int kChestGemsMost = 30;
 // Boss drops after a last chance paid with gems (immortals) or a video (gems), in percent.
 constexpr int kRaisedBossItemChance = 10;
 constexpr int kRaisedBossGemChance = 40;
@@ -321,7 +327,43 @@ void GameLayer::winStage() {
     settings().setIntegerForKey(kIndexPass, wins + 1);
     // A boss stage that is won owes nothing to the next launch.
     settings().setIntegerForKey("map_kill_boss", -1);
+    // 6.-7. From the third win in a row, a chest for a video before the win screen.
+    const int coin = engine::RandomEngine::getInstance().randomInt(0, 1);
+    const bool chestDue = wins >= kWinsBeforeSureChest || (wins == kWinsBeforeCoinChest && coin == 1);
+    if (chestDue && corvane::admob::hasRewarded(0) && !corvane::admob::isWeakDevice()) {
+        offerLuckyChest();
+        return;
+    }
+    // 8.
     showWinScreen();
+}
+
+void GameLayer::offerLuckyChest() {
+    pause();
+    if (_btnBoosterQuickly) _btnBoosterQuickly->setVisible(false);
+    if (_textBoosterQuickly) _textBoosterQuickly->setVisible(false);
+    settings().setIntegerForKey(kIndexPass, 0);
+    if (_btnPause) _btnPause->setEnabled(false);
+    const int gems = engine::RandomEngine::getInstance().randomInt(kChestGemsLeast, kChestGemsMost);
+    engine::RefPtr<GameLayer> self(this);
+    // Opened or not, the chest hands over to the win screen with the wallet's gems shown.
+    auto toWinScreen = [self] {
+        WidgetText::setString(self->_textDiamond, grouped(Commons::getCurrentGem()));
+        self->showWinScreen();
+    };
+    runWhenUnlocked([self, gems, toWinScreen] {
+        LuckyChestLayer* chest = LuckyChestLayer::create(
+            [self, gems] {
+                self->_gems += gems;
+                Commons::addGem(gems);
+            },
+            toWinScreen, toWinScreen, gems);
+        if (chest) {
+            LayerManager::getInstance()->pushLayer(chest, true);
+        } else {
+            self->showWinScreen();
+        }
+    });
 }
 
 void GameLayer::showWinScreen() {

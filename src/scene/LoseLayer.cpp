@@ -7,12 +7,14 @@
 #include "engine/platform/RandomEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "spine/SkeletonAnimation.h"
+#include "src/core/BroadcastEvent.h"
 #include "src/core/LanguageManager.h"
 #include "src/core/SoundUtils.h"
 #include "src/core/SpineManager.h"
 #include "src/progression/Commons.h"
 #include "src/progression/StageManager.h"
 #include "src/scene/GameLayer.h"
+#include "src/scene/PopupGetLife.h"
 #include "src/services/Admob.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/LayerManager.h"
@@ -214,6 +216,29 @@ void LoseLayer::retryAfterInterstitial() {
 }
 
 void LoseLayer::offerExtraLives() {
-    // The extra-lives popup comes with the in-stage offers; until then the stage starts plain.
-    playAgain();
+    engine::RefPtr<LoseLayer> self(this);
+    PopupGetLife* popup = PopupGetLife::create(
+        [self] {
+            // The popup stays while its video plays; presses meanwhile would pay the lives twice.
+            if (self->_videoPending) return;
+            self->_videoPending = true;
+            corvane::admob::showRewarded(0, [self](bool paid) {
+                self->_videoPending = false;
+                // Not paid: the offer stays. Paid after the player has left: nothing to grant.
+                if (!paid || !LayerManager::getInstance()->contains(self.get())) return;
+                playAgain();
+                // Posted once the new stage listens: it flies the lives in and adds them.
+                BroadcastEvent::getInstance()->postEvent(
+                    kExtraLivesEvent,
+                    engine::Value(engine::ValueMap{{"index", engine::Value(kExtraLives)},
+                                                   {"show_and_add", engine::Value(true)}}));
+            });
+        },
+        // The popup has gone by now: the stage starts with its usual lives.
+        [] { playAgain(); });
+    if (!popup) {
+        playAgain();
+        return;
+    }
+    LayerManager::getInstance()->pushLayer(popup, true);
 }

@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeroDeathEffectTest,
                          [](const ::testing::TestParamInfo<DeathCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HeroDamageTest, ADeathIsToldOnceAndTheRevivalGivesTheControlBackOnlyWhenItsEffectEnds) {
+    // A player already offered the weapon: the first enemy hit's offer would pause the stage over
+    // the revival.
+    engine::UserDefault::getInstance().setBoolForKey("is_first_weapon", false);
     loadAndSettle(floorMap());
     hero()->takeBuff({PlayerBuff::QuickBooster, 10.0f}, true);
     hero()->takeDamage(hitOf(HitType::EnemyAttack, HitEffect::Fire));

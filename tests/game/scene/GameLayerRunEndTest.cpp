@@ -10,6 +10,7 @@
 #include "src/progression/SkinManager.h"
 #include "src/scene/LastChanceLayerNew.h"
 #include "src/scene/LoseLayer.h"
+#include "src/scene/LuckyChestLayer.h"
 #include "src/scene/PauseLayer.h"
 #include "src/scene/WinLayer.h"
 #include "src/world/ConfigComponent.h"
@@ -287,6 +288,68 @@ TEST_F(GameLayerRunEndTest, TheWinIsOneReportOneScreenAndOneMoreWinInARow) {
     stage().tick();
     EXPECT_EQ(reports().size(), 1u);
     EXPECT_EQ(topName(), GameLayer::kSceneName);
+}
+
+TEST_F(GameLayerRunEndTest, TheLuckyChestComesFromTheThirdWinInARowWhenAVideoIsReady) {
+    struct Case {
+        int winsBefore;
+        int coin;
+        bool videoReady;
+        bool chest;
+        int winsAfter;
+    };
+    const Case cases[] = {{0, 1, true, false, 1}, {2, 1, true, true, 0}, {2, 0, true, false, 3},
+                          {3, 0, true, true, 0},  {5, 0, true, true, 0}, {3, 1, false, false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.winsBefore << " wins, coin " << c.coin << ", video " << c.videoReady);
+        freshStage();  // ads not started
+        if (c.videoReady) startAds();
+        loadAndSettle(floorMap());
+        settings().setIntegerForKey("index_pass", c.winsBefore);
+        const std::size_t reported = reports().size();
+        // The coin, then the chest's gems (left over when no chest comes).
+        engine::RandomEngine::getInstance().clearQueued();
+        queueDraw(c.coin);
+        queueDraw(17);
+        post("victory");
+        stage().tick();
+        EXPECT_EQ(topName(), c.chest ? LuckyChestLayer::kSceneName : WinLayer::kSceneName);
+        EXPECT_EQ(settings().getIntegerForKey("index_pass", -1), c.winsAfter);
+        if (c.chest) {
+            EXPECT_EQ(top<LuckyChestLayer>()->getGems(), 17);
+            EXPECT_FALSE(scene()->_btnPause->isEnabled());
+            EXPECT_FALSE(scene()->_btnBoosterQuickly->isVisible());
+            EXPECT_FALSE(scene()->_textBoosterQuickly->isVisible());
+        }
+        EXPECT_EQ(reports().size(), reported + 1);
+    }
+}
+
+TEST_F(GameLayerRunEndTest, TheChestOpenedOrClosedHandsOverToTheWinScreenWithItsGems) {
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "opened" : "closed");
+        freshStage();
+        startAds();
+        loadAndSettle(floorMap());
+        setWallet(0, 5);
+        scene()->_gems = 2;
+        settings().setIntegerForKey("index_pass", 3);
+        queueDraw(0);
+        queueDraw(12);
+        post("victory");
+        stage().tick();
+        auto* chest = top<LuckyChestLayer>();
+        ASSERT_NE(chest, nullptr);
+        press(open ? static_cast<engine::ui::Widget*>(chest->getOkButton()) : chest->getCloseButton());
+        ASSERT_TRUE(stage().tickUntil([this] { return topName() == WinLayer::kSceneName; }, 10.0f));
+        const int gems = open ? 12 : 0;
+        EXPECT_EQ(Commons::getCurrentGem(), 5 + gems);
+        EXPECT_EQ(scene()->_gems, 2 + gems);
+        EXPECT_EQ(WidgetText::getString(scene()->_textDiamond), std::to_string(5 + gems));
+        EXPECT_EQ(screenNames(), (std::vector<std::string>{GameLayer::kSceneName, WinLayer::kSceneName}));
+        auto* win = top<WinLayer>();
+        EXPECT_EQ(WidgetText::getString(win->_iconLines[1]->getChildByName("textValue")), std::to_string(2 + gems));
+    }
 }
 
 TEST_F(GameLayerRunEndTest, TheFiveBossRewardsWinTheStageWithItsFirstKillRecordedFirst) {

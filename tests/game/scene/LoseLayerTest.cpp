@@ -7,6 +7,8 @@
 
 #include "spine/SkeletonAnimation.h"
 #include "src/core/SpineManager.h"
+#include "src/progression/SkillManager.h"
+#include "src/scene/PopupGetLife.h"
 #include "tests/game/scene/RunEndFixture.h"
 
 namespace run_end_tests {
@@ -92,6 +94,70 @@ TEST_F(LoseLayerTest, RetryOnABossStageOrAWeaponRetryGoesStraightToTheStage) {
         EXPECT_NE(onlyStage(), stage().scene()) << "a new stage";
         EXPECT_EQ(settings().getBoolForKey("show_weapon_popup_retry", false), c.weaponOfferNext);
     }
+}
+
+TEST_F(LoseLayerTest, RetryElsewhereOffersTwoMoreLivesForAVideoAndPlaysOnWithoutThemWhenClosed) {
+    struct Case {
+        bool weaponStage;
+        bool videoPays;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "weapon stage " << c.weaponStage << ", video pays " << c.videoPays);
+        freshStage();
+        startAds(c.videoPays, false);
+        LoseLayer* screen = loseWithResults();
+        settings().setBoolForKey("disable_enemy", false);
+        settings().setBoolForKey("show_weapon_popup", c.weaponStage);
+        // A weapon stage's retry that draws 0 is no weapon retry.
+        if (c.weaponStage) queueDraw(0);
+        press(screen->_btnRetry);
+        EXPECT_EQ(screenNames(),
+                  (std::vector<std::string>{GameLayer::kSceneName, LoseLayer::kSceneName, PopupGetLife::kSceneName}));
+        auto* offer = top<PopupGetLife>();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_FALSE(settings().getBoolForKey("show_weapon_popup_retry", false));
+
+        // OK twice while the video plays: one video, and the popup stays meanwhile.
+        const int videos = videosShown();
+        press(offer->getOkButton());
+        press(offer->getOkButton());
+        EXPECT_EQ(videosShown(), videos + 1);
+        EXPECT_EQ(topName(), PopupGetLife::kSceneName);
+        closeVideo();
+        if (!c.videoPays) {
+            // Nothing happens: the offer stays, and its close starts the stage as usual.
+            EXPECT_EQ(topName(), PopupGetLife::kSceneName);
+            press(offer->getCloseButton());
+        }
+        GameLayer* again = onlyStage();
+        ASSERT_NE(again, nullptr) << testing::PrintToString(screenNames());
+        EXPECT_NE(again, stage().scene());
+        const int usual = SkillManager::getInstance()->getCurrentSkillCharacterInfo().life;
+        EXPECT_EQ(again->_lives, usual);
+        // The new stage flies the lives in and adds them.
+        frames(1.5f);
+        EXPECT_EQ(again->_lives, usual + (c.videoPays ? LoseLayer::kExtraLives : 0));
+    }
+}
+
+TEST_F(LoseLayerTest, AnExtraLivesVideoThatPaysAfterThePlayerLeftChangesNothing) {
+    startAds(true, false);
+    LoseLayer* screen = loseWithResults();
+    settings().setBoolForKey("disable_enemy", false);
+    settings().setBoolForKey("show_weapon_popup", false);
+    press(screen->_btnRetry);
+    auto* offer = top<PopupGetLife>();
+    ASSERT_NE(offer, nullptr);
+    press(offer->getOkButton());
+    press(offer->getCloseButton());
+    GameLayer* again = onlyStage();
+    ASSERT_NE(again, nullptr);
+    stage().clearRecord();
+    closeVideo();
+    frames(1.5f);
+    EXPECT_EQ(onlyStage(), again) << "no second stage";
+    EXPECT_EQ(again->_lives, SkillManager::getInstance()->getCurrentSkillCharacterInfo().life);
+    EXPECT_FALSE(stage().saw(LoseLayer::kExtraLivesEvent));
 }
 
 TEST_F(LoseLayerTest, HomeAndRetryActOnceAndTheBackKeyDoesNothing) {

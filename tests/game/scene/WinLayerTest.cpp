@@ -11,6 +11,7 @@
 #include "src/core/SpineManager.h"
 #include "src/scene/RetryPopup.h"
 #include "src/screens/RateLayer.h"
+#include "src/shop/WeaponLayer.h"
 #include "tests/game/scene/RunEndFixture.h"
 
 namespace run_end_tests {
@@ -55,6 +56,12 @@ protected:
         frames(1.6f);
         EXPECT_TRUE(screen->showsResults());
         return screen;
+    }
+    // Stage 1-4, next after 1-3, offers a weapon over itself a moment after it appears: the new
+    // stage is the only screen under that offer.
+    void expectStageFourAlone() const {
+        EXPECT_EQ(StageManager::getInstance()->_stage, 4);
+        EXPECT_EQ(screenNames(), (std::vector<std::string>{GameLayer::kSceneName, WeaponLayer::kSceneName}));
     }
     static std::string value(engine::Node* line) { return WidgetText::getString(line->getChildByName("textValue")); }
     // The remote switch of the gold offer, as fetched at launch.
@@ -381,8 +388,11 @@ TEST_F(WinLayerTest, NextBuildsTheNextStageAtOnceOrThroughTheLoadingScreenIntoAN
         press(screen->_btnNext);
         EXPECT_EQ(StageManager::getInstance()->_zone, c.nextZone);
         EXPECT_EQ(StageManager::getInstance()->_stage, c.nextStage);
-        ASSERT_EQ(stack->getLayerCount(), 1u);
-        EXPECT_EQ(topName(), c.loading ? "Loading" : GameLayer::kSceneName);
+        if (c.loading) {
+            EXPECT_EQ(screenNames(), std::vector<std::string>{"Loading"});
+        } else {
+            expectStageFourAlone();
+        }
         if (c.loading) {
             EXPECT_EQ(settings().getBoolForKey("show_snow", false), c.snow);
         }
@@ -396,9 +406,7 @@ TEST_F(WinLayerTest, OfflineNextGoesThroughTheNoticeWhoseAnswersContinueOnce) {
     ASSERT_EQ(topName(), RetryPopup::kSceneName);
     EXPECT_EQ(StageManager::getInstance()->_stage, 3) << "nothing moves before the answer";
     press(stack->getTopLayer()->getCloseButton());
-    EXPECT_EQ(StageManager::getInstance()->_stage, 4);
-    ASSERT_EQ(stack->getLayerCount(), 1u);
-    EXPECT_EQ(topName(), GameLayer::kSceneName);
+    expectStageFourAlone();
 }
 
 TEST_F(WinLayerTest, OnlyTheFirstWayOutPressedActsAndTheBackKeyDoesNothing) {
@@ -414,9 +422,8 @@ TEST_F(WinLayerTest, OnlyTheFirstWayOutPressedActsAndTheBackKeyDoesNothing) {
     home->releaseUpEvent();
     frames(0.6f);
     settle();
-    EXPECT_EQ(StageManager::getInstance()->_stage, 4) << "one stage on, not two";
-    ASSERT_EQ(stack->getLayerCount(), 1u);
-    EXPECT_EQ(topName(), GameLayer::kSceneName);
+    // One stage on, not two.
+    expectStageFourAlone();
 }
 
 }  // namespace
