@@ -21,6 +21,9 @@ constexpr int kBossId = 50;
 // held at the map's origin: the window shows x 0 to 1280, and bosses within 400 px of it wake.
 class BossStageTest : public EnemyStageTest {
 protected:
+    // A player already offered the weapon: the first enemy hit's offer would otherwise pause the
+    // stage over the hero's first revival.
+    BossStageTest() { engine::UserDefault::getInstance().setBoolForKey("is_first_weapon", false); }
     ~BossStageTest() override { engine::UserDefault::getInstance().deleteValueForKey("enable_hard_mode"); }
 
     // The configured body width of a boss, so that its feet stand where the test says.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/enemies/EnemyAI.h"
 #include "src/progression/SkinManager.h"
 #include "src/scene/LastChanceLayerNew.h"
 #include "src/scene/LoseLayer.h"
@@ -360,6 +361,58 @@ TEST_F(GameLayerRunEndTest, TheFiveBossRewardsWinTheStageWithItsFirstKillRecorde
     EXPECT_TRUE(settings().getBoolForKey("boss2_first_killed", false));
     EXPECT_EQ(topName(), WinLayer::kSceneName);
     EXPECT_EQ(reports().size(), 1u);
+}
+
+TEST_F(GameLayerRunEndTest, TheSamuraiKilledOnTheFirstBossStageWinsItWhenItsLastRewardIsTaken) {
+    playStage(0, 7);
+    ASSERT_TRUE(stage().loadMap("maps/1_8.tmx"));
+    engine::Node* bossNode = stage().object(5);
+    ASSERT_NE(bossNode, nullptr);
+    auto* boss = bossNode->getComponent<EnemyAI>(PhysicsComponent::kName);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->isBoss());
+    hero()->takeBuff({PlayerBuff::Immortal, 1e9f}, false);
+    // Brought to the boss, the hero strikes until it dies and has paid out.
+    placeHero(bossNode->getPosition() - engine::Vec2(120.0f, 0.0f));
+    ASSERT_TRUE(stage().tickUntil(
+        [&] {
+            if (boss->_deathStarted) return true;
+            HitInfo hit;
+            hit.damage = 50;
+            hit.hitType = HitType::Sword;
+            if (stage().frame() % 6 == 0) boss->hit(hit, engine::Vec2::ZERO);
+            return false;
+        },
+        30.0f));
+    ASSERT_TRUE(stage().tickUntil([&] { return stage().saw("enemy_die"); }, 5.0f));
+    stage().advance(1.0f);
+    EXPECT_EQ(settings().getStringForKey("name_boss_killed", ""), "boss1_first_killed");
+    EXPECT_FALSE(settings().getBoolForKey("boss1_first_killed", false)) << "recorded by the win";
+    EXPECT_EQ(topName(), GameLayer::kSceneName) << "the rewards lie on the stage";
+
+    // The hero takes each reward left on the stage; the one that completes the five wins.
+    std::vector<engine::RefPtr<engine::Node>> rewards;
+    for (engine::Node* child : stage().mapNode()->getChildren()) {
+        auto* config = child->getComponent<ConfigComponent>(ConfigComponent::kName);
+        const int type = config ? config->getType() : -1;
+        if (type == 17 || type == 20 || type == 11 || type == 21 || (type >= 1001 && type <= 1004)) {
+            rewards.emplace_back(child);
+        }
+    }
+    ASSERT_FALSE(rewards.empty());
+    for (const auto& reward : rewards) {
+        if (topName() != GameLayer::kSceneName) break;
+        EXPECT_TRUE(reports().empty()) << "no win before the last reward";
+        placeHero(reward->getPosition());
+        stage().advance(0.5f);
+    }
+    ASSERT_TRUE(stage().tickUntil([this] { return topName() == WinLayer::kSceneName; }, 3.0f))
+        << testing::PrintToString(screenNames());
+    EXPECT_TRUE(settings().getBoolForKey("boss1_first_killed", false));
+    EXPECT_EQ(settings().getIntegerForKey("map_kill_boss", 0), -1);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(number(reports()[0], "level_up_value"), 1);
+    EXPECT_EQ(screenNames(), (std::vector<std::string>{GameLayer::kSceneName, WinLayer::kSceneName}));
 }
 
 TEST_F(GameLayerRunEndTest, TheReportCarriesTheRunInItsTwentyTwoParameters) {
