@@ -9,6 +9,7 @@
 #include "src/core/SpineManager.h"
 #include "src/progression/SkillManager.h"
 #include "src/scene/PopupGetLife.h"
+#include "src/shop/WeaponLayer.h"
 #include "tests/game/scene/RunEndFixture.h"
 
 namespace run_end_tests {
@@ -90,9 +91,13 @@ TEST_F(LoseLayerTest, RetryOnABossStageOrAWeaponRetryGoesStraightToTheStage) {
         if (!c.bossStage && c.weaponStage) queueDraw(c.draw);
         press(screen->_btnRetry);
         EXPECT_EQ(interstitialsShown(), interstitials + 1);
-        ASSERT_NE(onlyStage(), nullptr) << topName();
-        EXPECT_NE(onlyStage(), stage().scene()) << "a new stage";
-        EXPECT_EQ(settings().getBoolForKey("show_weapon_popup_retry", false), c.weaponOfferNext);
+        ASSERT_FALSE(stack->getLayers().empty());
+        EXPECT_NE(stack->getLayers().front(), stage().scene()) << "a new stage";
+        // A weapon retry: the new stage (of no weapon of its own) offers the weapon a moment later.
+        frames(0.3f);
+        std::vector<std::string> expected{GameLayer::kSceneName};
+        if (c.weaponOfferNext) expected.emplace_back(WeaponLayer::kSceneName);
+        EXPECT_EQ(screenNames(), expected);
     }
 }
 
