@@ -178,8 +178,15 @@ std::size_t TiledMapInfo::countTiles() const {
 bool TiledMapInfo::parseXMLFile(const std::string& path) {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(path);
-    if (fullPath.empty() || files.getFileSize(fullPath) > kMaxFileSize) return false;
-    return parseWith([&fullPath](engine::SAXParser& parser) { return parser.parse(fullPath); });
+    if (fullPath.empty()) return false;
+    // A map or tileset that is there but cannot be read leaves its stage empty: say which file.
+    if (files.getFileSize(fullPath) > kMaxFileSize) {
+        engine::log::unreadableFile(path, engine::log::format("larger than the %ld bytes a map file may be", kMaxFileSize));
+        return false;
+    }
+    if (parseWith([&fullPath](engine::SAXParser& parser) { return parser.parse(fullPath); })) return true;
+    engine::log::unreadableFile(path, "not well-formed XML");
+    return false;
 }
 
 // Each file keeps its own stack of open elements: a tileset file starts at its own top.

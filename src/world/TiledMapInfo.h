@@ -48,6 +48,7 @@ public:
     static constexpr std::size_t kMaxTiles = std::size_t(1) << 18;
 
     // The parsed map, autoreleased; null when the file cannot be read or is not well-formed XML.
+    // A map or tileset file that is there but cannot be read is logged once, naming it.
     static TiledMapInfo* create(const std::string& path);
     // The same, holding its own reference and touching no release pool: safe on a worker thread.
     static engine::RefPtr<TiledMapInfo> load(const std::string& path);

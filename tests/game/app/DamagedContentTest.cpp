@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/nodes/Creation.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "src/core/LanguageManager.h"
@@ -15,6 +17,7 @@
 #include "src/ui/UIManager.h"
 #include "src/world/EnemyManager.h"
 #include "src/world/ObjectManager.h"
+#include "src/world/TiledMapInfo.h"
 #include "tests/game/progression/ProgressionFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -160,6 +163,33 @@ TEST_F(DamagedContentTest, SpriteSheetsAndAtlasesThatCannotBeReadAreNamedOnce) {
     EXPECT_EQ(log.errorsNaming("sheets/list.plist").size(), 1u);
     EXPECT_EQ(log.errorsNaming("hero.atlas").size(), 1u);
     EXPECT_EQ(log.errors().size(), 3u);
+}
+
+TEST_F(DamagedContentTest, StageMapsAndTilesetsThatAreNotWellFormedAreNamedOnceAndTheStagePlaysOnWithout) {
+    engine::FileUtils::getInstance().addSearchPath("maps");
+    engine.writeResource("maps/1_1.tmx", "<map width=\"4\" height=\"2\"><layer name=\"ground\"></map>");
+    engine.writeResource("maps/1_2.tmx", R"(<map width="1" height="1" tilewidth="32" tileheight="32">
+          <tileset firstgid="1" source="ground.tsx"/>
+          <layer name="ground" width="1" height="1"><data encoding="csv">1</data></layer>
+        </map>)");
+    engine.writeResource("maps/ground.tsx", "<tileset name=\"ground\"><image source=\"ground.png\"</tileset>");
+    testing_support::LogCapture log;
+
+    for (int i = 0; i < 2; ++i) {
+        resetModel();
+        // The damaged map gives the stage no map: it plays its frames with nothing in it.
+        EXPECT_EQ(StageManager::getInstance()->getCurrentMap(false), nullptr);
+        // The map whose tileset is damaged is still read, without that tileset.
+        TiledMapInfo* map = StageManager::getInstance()->getTileMap(0, 1);
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(map->getTilesets().empty());
+        ASSERT_EQ(map->getLayers().size(), 1u);
+        EXPECT_EQ(map->getLayers()[0]->cells, std::vector<std::uint32_t>{1});
+    }
+
+    EXPECT_EQ(log.errorsNaming("maps/1_1.tmx").size(), 1u);
+    EXPECT_EQ(log.errorsNaming("ground.tsx").size(), 1u);
+    EXPECT_EQ(log.errors().size(), 2u);
 }
 
 }  // namespace
