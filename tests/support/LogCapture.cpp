@@ -25,9 +25,17 @@ std::vector<std::string> LogCapture::errors() const {
 }
 
 std::vector<std::string> LogCapture::errorsNaming(const std::string& text) const {
+    return naming(engine::log::Level::Error, text);
+}
+
+std::vector<std::string> LogCapture::warningsNaming(const std::string& text) const {
+    return naming(engine::log::Level::Warning, text);
+}
+
+std::vector<std::string> LogCapture::naming(engine::log::Level level, const std::string& text) const {
     std::vector<std::string> found;
-    for (const std::string& message : errors()) {
-        if (message.find(text) != std::string::npos) found.push_back(message);
+    for (const Entry& entry : _entries) {
+        if (entry.level == level && entry.message.find(text) != std::string::npos) found.push_back(entry.message);
     }
     return found;
 }

@@ -20,12 +20,16 @@ public:
     std::vector<std::string> errors() const;
     // The error messages that name this text.
     std::vector<std::string> errorsNaming(const std::string& text) const;
+    // The warnings that name this text.
+    std::vector<std::string> warningsNaming(const std::string& text) const;
 
 private:
     struct Entry {
         engine::log::Level level;
         std::string message;
     };
+    std::vector<std::string> naming(engine::log::Level level, const std::string& text) const;
+
     std::vector<Entry> _entries;
     engine::log::Level _previousLevel;
 };

@@ -270,5 +270,78 @@ TEST_F(HeroActionsTest, ReachingTheEndGateInTheAirEndsTheStageOnLanding) {
     EXPECT_EQ(stage.count("victory"), 1);
 }
 
+// ---- effects whose art cannot play
+
+enum class EffectTrigger { Jump, Immortal, Booster };
+
+struct MissingEffectCase {
+    const char* name;
+    const char* skeleton;
+    const char* content;  // the skeleton file as shipped
+    EffectTrigger trigger;
+};
+
+constexpr const char* kNoAnimations = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}]})";
+
+class HeroMissingEffectTest : public HeroActionsTest, public ::testing::WithParamInterface<MissingEffectCase> {
+protected:
+    static int skeletonsOn(engine::Node* node, engine::Node* except = nullptr) {
+        int count = 0;
+        for (engine::Node* child : node->getChildren()) {
+            if (dynamic_cast<spine::SkeletonAnimation*>(child) && child != except) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_P(HeroMissingEffectTest, AnEffectThatCannotPlayLeavesNoNodeAndPlayGoesOn) {
+    const MissingEffectCase& c = GetParam();
+    engine.writeResource(std::string("anims/") + c.skeleton + ".json", c.content);
+    loadAndSettle(floorMap());
+    auto* animation = stage.heroComponent<PlayerAnimation>(SpineComponent::kName);
+    engine::Node* layer = stage.hero()->getParent();
+    ASSERT_NE(layer, nullptr);
+    const int onLayer = skeletonsOn(layer);
+    const int onHero = skeletonsOn(stage.hero(), animation->getCurrentSpine());
+
+    switch (c.trigger) {
+        case EffectTrigger::Jump:
+            stage.send(EventId::JUMP);
+            stage.tick();
+            EXPECT_GT(hero()->getVelocity().y, 0.0f) << "the jump itself goes ahead";
+            break;
+        case EffectTrigger::Immortal:
+            hero()->takeBuff({PlayerBuff::Immortal, 0.5f}, true);
+            EXPECT_TRUE(hero()->isImmortal());
+            break;
+        case EffectTrigger::Booster:
+            hero()->takeBuff({PlayerBuff::QuickBooster, 0.5f}, true);
+            EXPECT_EQ(stage.hero()->getChildByName(PlayerAnimation::kBoosterIntroName), nullptr);
+            break;
+    }
+    EXPECT_TRUE(animation->getBuffEffects().empty());
+    EXPECT_EQ(skeletonsOn(layer), onLayer);
+    EXPECT_EQ(skeletonsOn(stage.hero(), animation->getCurrentSpine()), onHero);
+
+    stage.advance(1.5f);
+    EXPECT_TRUE(hero()->buffs.empty());
+    EXPECT_FALSE(hero()->isImmortal());
+    EXPECT_EQ(skeletonsOn(layer), onLayer);
+    EXPECT_EQ(skeletonsOn(stage.hero(), animation->getCurrentSpine()), onHero);
+    EXPECT_TRUE(hero()->controlEnabled);
+    EXPECT_FALSE(hero()->isPlayerDie());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeroMissingEffectTest,
+    ::testing::Values(MissingEffectCase{"jumpSmokeWithoutAnimation", "character_smoke", kNoAnimations, EffectTrigger::Jump},
+                      MissingEffectCase{"jumpSmokeUnreadable", "character_smoke", "{}", EffectTrigger::Jump},
+                      MissingEffectCase{"immortalWithoutAnimation", "immortal", kNoAnimations, EffectTrigger::Immortal},
+                      MissingEffectCase{"immortalUnreadable", "immortal", "{}", EffectTrigger::Immortal},
+                      MissingEffectCase{"boosterWithoutAnimation", "item_booster_quickly", kNoAnimations,
+                                        EffectTrigger::Booster},
+                      MissingEffectCase{"boosterUnreadable", "item_booster_quickly", "{}", EffectTrigger::Booster}),
+    [](const ::testing::TestParamInfo<MissingEffectCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace objects_tests

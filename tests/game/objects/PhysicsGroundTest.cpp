@@ -9,6 +9,7 @@
 #include "src/objects/PhysicsGround.h"
 #include "src/objects/PlayerBulletPhysics.h"
 #include "tests/game/objects/StageFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace objects_tests {
 namespace {
@@ -152,6 +153,7 @@ TEST_F(PhysicsGroundTest, APolygonBox2DCannotTakeAddsNoBodyShape) {
     const std::vector<engine::Vec2> line{{0, 0}, {100, 0}};
     std::vector<engine::Vec2> nine;
     for (int i = 0; i < 9; ++i) nine.emplace_back(50.0f * std::cos(i * 0.698f), 50.0f * std::sin(i * 0.698f));
+    testing_support::LogCapture log;
     ASSERT_TRUE(load(MapBuilder(40, 20)
                          .polygon(0, 1, 100, 100, concave)
                          .polygon(0, 2, 300, 100, line)
@@ -163,6 +165,14 @@ TEST_F(PhysicsGroundTest, APolygonBox2DCannotTakeAddsNoBodyShape) {
     }
     EXPECT_NE(ground(4)->getBody()->GetFixtureList(), nullptr);
     stage.advance(0.1f);
+    // Each bad outline is named once, by its map id, so the map can be mended.
+    const std::pair<int, const char*> logged[] = {{1, "(5 points)"}, {2, "(2 points)"}, {3, "(9 points)"}};
+    for (const auto& [id, points] : logged) {
+        const std::vector<std::string> lines = log.warningsNaming("ground " + std::to_string(id) + ":");
+        ASSERT_EQ(lines.size(), 1u) << id;
+        EXPECT_NE(lines[0].find(points), std::string::npos) << lines[0];
+    }
+    EXPECT_TRUE(log.warningsNaming("ground 4:").empty());
 }
 
 TEST_F(PhysicsGroundTest, MovingAGroundCarriesWhatRestsOnItButNotWhatIsMoving) {

@@ -179,6 +179,28 @@ TEST_F(PopupShowAdsTest, AMilestoneFillsWithEveryWatchAndStartsAgainOnceCollecte
                                         "watch_5_video", "watch_3_video"}));
 }
 
+TEST_F(PopupShowAdsTest, EveryRowNamesItsOwnButtonInTheRewardAnalytics) {
+    // A gold offer without a cool-down, a gem offer, and milestones of 8 and 3.
+    useOffers(R"([
+  [{"name": "ads_gold", "quantity": 1, "gold": 100}, {"name": "ads_gem", "quantity": 1, "gem": 5}],
+  [{"name": "milestone_item_8", "quantity": 8, "immortal": 1, "checkpoint": 1, "text": "ads_milestone_8"},
+   {"name": "milestone_gold_3", "quantity": 3, "gold": 300, "text": "ads_milestone_3"}]
+])");
+    PopupShowAds* popup = open();
+    watch(popup, 0);
+    for (int i = 0; i < 7; ++i) watch(popup, 1);
+    ASSERT_TRUE(hasText(popup, 2, "8/8"));
+    ASSERT_TRUE(button(popup, 2)->isEnabled());
+    tapRow(popup, 2);
+    EXPECT_EQ(messageShown(), "You received 1 Immortal 1 CheckPoint");
+    pressOk();
+    tapRow(popup, 3);
+    pressOk();
+    EXPECT_EQ(rewardButtons(),
+              (std::vector<std::string>{"ads_gold", "ads_gem", "ads_gem", "ads_gem", "ads_gem", "ads_gem", "ads_gem",
+                                        "ads_gem", "watch_8_video", "watch_3_video"}));
+}
+
 TEST_F(PopupShowAdsTest, AWatchCountsTheMomentTheAdPaysAndNotBefore) {
     PopupShowAds* popup = open();
     EXPECT_EQ(saved(),
