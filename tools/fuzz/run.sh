@@ -60,6 +60,10 @@ seed masks "$pack/configs/masks.json"
 seed background "$pack/configs/background.json" "$pack/configs/backgroundhardmode.json"
 seed resources "$pack/configs/resources.json"
 seed scenes "$pack/configs/scenes.json"
+seed objects "$pack/configs/objects.json"
+seed enemies "$pack/configs/enemies.json" "$pack/configs/enemies_hardmode.json"
+seed character "$pack/configs/character.json"
+seed watchads "$pack/configs/watchads.json"
 seed remote-config "$here"/seeds/remote-config/*
 seed simulated-device "$here"/seeds/simulated-device/*
 seed language "$pack"/languages/**/*.xml
@@ -101,8 +105,8 @@ run() {
       "./tools/fuzz/$target-fuzzer" "${options[@]}" "$corpora/$target" >"$logs/$target.log" 2>&1)
 }
 
-targets=(tmx-reader quests shop skills shurikens masks background resources scenes remote-config
-         simulated-device language sprite-sheet skeleton)
+targets=(tmx-reader quests shop skills shurikens masks background resources scenes objects enemies
+         character watchads remote-config simulated-device language sprite-sheet skeleton)
 echo "Fuzzing ${#targets[@]} readers, $jobs at a time (map reader ${map_seconds} s, the others ${seconds} s each)"
 declare -A running=()
 failed=()
