@@ -83,6 +83,18 @@ TEST_F(CheckpointGateTokenTest, TheGateIgnoresADyingHeroThenFinishesOnceWithHalf
     EXPECT_EQ(stage.count("end_point"), 1);
 }
 
+TEST_F(CheckpointGateTokenTest, ABodyOfTheHerosKindIsNoDyingHeroToTheGate) {
+    MapBuilder map = floorMap(200);
+    map.object(ObjectEndPoint::kType, 2, 600, kFloorTop, 160, 240);
+    loadAndSettle(map);
+    // It has no hero's state to ask: the gate takes it as its category says, once.
+    heroLookalike(engine::Vec2(680, kFloorTop));
+    stage.advance(0.1f);
+    EXPECT_EQ(stage.count("end_point"), 1);
+    EXPECT_EQ(objectOf<ObjectEndPoint>(2)->getBody(), nullptr);
+    EXPECT_FALSE(hero()->isPlayerDie());
+}
+
 TEST_F(CheckpointGateTokenTest, ATokenIsCollectedOnceAndStaysUntilItsAnimationEnds) {
     MapBuilder map = floorMap(200);
     map.object(ObjectToken::kType, 2, 400, kFloorTop, 48, 48);

@@ -281,6 +281,8 @@ struct MissingEffectCase {
     EffectTrigger trigger;
 };
 
+void PrintTo(const MissingEffectCase& c, std::ostream* out) { *out << c.name; }
+
 constexpr const char* kNoAnimations = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}]})";
 
 class HeroMissingEffectTest : public HeroActionsTest, public ::testing::WithParamInterface<MissingEffectCase> {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "src/objects/BossItemPickUp.h"
+#include "src/objects/DropGem.h"
+#include "src/objects/DropGold.h"
 #include "src/objects/ItemCheckPoint.h"
 #include "src/objects/ItemImmortal.h"
 #include "src/objects/ItemLife.h"
@@ -144,6 +147,66 @@ TEST_F(PickUpsTest, ALifeItemAsksForItsOfferOnceWhenTouched) {
     stage.advance(0.1f);
     EXPECT_TRUE(nodeGone(node));
 }
+
+// ---- rewards whose skeleton lacks its animations
+
+struct ArtlessRewardCase {
+    const char* name;
+    ObjectType type;
+    const char* skeleton;
+    const char* idle;  // what it loops in place of its entrance
+    const char* received;
+    engine::ValueMap properties;
+};
+
+void PrintTo(const ArtlessRewardCase& c, std::ostream* out) { *out << c.name; }
+
+class ArtlessRewardTest : public PickUpsTest, public ::testing::WithParamInterface<ArtlessRewardCase> {};
+
+TEST_P(ArtlessRewardTest, WithoutAppearAndCollectAnimationsTheRewardStillArrives) {
+    const ArtlessRewardCase& c = GetParam();
+    engine.writeResource(std::string("anims/") + c.skeleton + ".json",
+                         R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+                             "animations": {"idle": {}, "idle2": {}}})");
+    loadAndSettle(floorMap(200));
+    // Made where the hero stands, as a boss leaves it.
+    engine::ValueMap properties = c.properties;
+    properties["x"] = engine::Value(hero()->getPosition().x);
+    properties["y"] = engine::Value(kFloorTop);
+    properties["width"] = engine::Value(40);
+    properties["height"] = engine::Value(40);
+    engine::Node* made = ObjectManager::getInstance()->newObject(properties, c.type);
+    ASSERT_NE(made, nullptr);
+    engine::RefPtr<engine::Node> node(made);
+    stage.mapNode()->addChild(made);
+    stage.tick();
+    spine::SkeletonAnimation* skeleton = nullptr;
+    for (engine::Node* child : made->getChildren()) {
+        if (auto* found = dynamic_cast<spine::SkeletonAnimation*>(child)) skeleton = found;
+    }
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(animationOn(skeleton), c.idle) << "no entrance to wait for";
+
+    ASSERT_TRUE(stage.tickUntil([this, &c] { return stage.saw(c.received); }, 0.5f));
+    EXPECT_EQ(stage.count(c.received), 1);
+    stage.advance(0.2f);
+    EXPECT_TRUE(nodeGone(node));
+    EXPECT_EQ(stage.count(c.received), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtlessRewardTest,
+    ::testing::Values(
+        ArtlessRewardCase{"immortal", ItemImmortal::kType, ItemImmortal::kSkeleton, "idle2", "recei_immortal",
+                          {{"isreward", engine::Value(true)}, {"amount", engine::Value(1)}}},
+        ArtlessRewardCase{"checkpoint", ItemCheckPoint::kType, ItemCheckPoint::kSkeleton, "idle2", "recei_check_point",
+                          {{"isreward", engine::Value(true)}, {"amount", engine::Value(1)}}},
+        ArtlessRewardCase{"kunai", ItemBasicKunai::kType, ItemBasicKunai::kItem.skeleton, "idle", "recei_weapon", {}},
+        ArtlessRewardCase{"bossGold", DropGoldForBoss::kType, DropGoldForBoss::kSkeleton, "idle", "recei_gold",
+                          {{"gold_drop", engine::Value(5)}}},
+        ArtlessRewardCase{"bossGem", DropGemForBoss::kType, DropGemForBoss::kSkeleton, "idle", "recei_gem",
+                          {{"gem_drop", engine::Value(5)}}}),
+    [](const ::testing::TestParamInfo<ArtlessRewardCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace objects_tests

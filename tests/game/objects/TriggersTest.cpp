@@ -201,6 +201,19 @@ TEST_F(TriggersTest, ATriggerCallsTheGhostOnlyForAHeroWithOneLifeAndADrawAbove64
     }
 }
 
+TEST_F(TriggersTest, ABodyOfTheHerosKindThatIsNotTheHeroCallsNoGhost) {
+    MapBuilder map = floorMap(200);
+    map.object(ObjectTrigger::kType, 2, 600, kFloorTop, 64, 160);
+    loadAndSettle(map);
+    hero()->lives = 1;
+    engine::RefPtr<engine::Node> trigger(stage.object(2));
+    engine::RandomEngine::getInstance().queueInt(99);
+    heroLookalike(engine::Vec2(632, kFloorTop));
+    stage.advance(0.1f);
+    EXPECT_TRUE(nodeGone(trigger)) << "spent as by any touch";
+    EXPECT_TRUE(ghosts().empty()) << "only the hero's own lives count";
+}
+
 TEST_F(TriggersTest, AboutOneHeroInThreeAtItsLastLifeMeetsTheGhost) {
     engine::RandomEngine::getInstance().seed(20261227);
     MapBuilder map = floorMap(200);
