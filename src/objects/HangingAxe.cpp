@@ -36,6 +36,9 @@ void HangingAxe::setActivate() {
     _swingDirection = _config->getFloat("direction", 0.0f);
     setBodyType(b2_kinematicBody);
     _swingSpeed = _config->getFloat("angular_velocity", 0.0f) * _swingDirection * kPi / 180.0f;
+    // An axe woken later by a box or a lever was set going at its start with no speed yet: start it
+    // here, after the body has turned kinematic (which waits for the end of a physics step).
+    changeWhenUnlocked([this] { setAngularVelocity(-_swingSpeed); });
 }
 
 void HangingAxe::initAnimation() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "src/objects/AxeTrap.h"
 #include "src/objects/HangingAxe.h"
@@ -147,6 +148,23 @@ TEST_F(SwingingTrapTest, AMaceActivatedInsideAPhysicsStepStillTurns) {
     EXPECT_TRUE(box->lockedWhenActivating);
     stage.advance(0.5f);
     EXPECT_LT(mace->getOwner()->getRotation(), -30) << "turning anticlockwise";
+}
+
+TEST_F(SwingingTrapTest, AHangingAxeActivatedInsideAPhysicsStepStillSwings) {
+    ASSERT_TRUE(load(floorMap(300)
+                         .object(kActivateOnTouchType, 4, 260, 64, 80, 80, {{"target", "5"}})
+                         .object(HangingAxe::kType, 5, 900, 500, 60, 30,
+                                 {{"rope_length", "200"}, {"angular_length", "90"}, {"angular_velocity", "45"},
+                                  {"direction", "1"}, {"auto_activate", "false"}})));
+    stage.advance(0.2f);
+    auto* box = trap<ActivateOnTouch>(4);
+    auto* axe = trap<HangingAxe>(5);
+    ASSERT_TRUE(axe->isActivated());
+    EXPECT_TRUE(box->lockedWhenActivating);
+    ASSERT_NE(axe->getBody(), nullptr);
+    EXPECT_EQ(axe->getBody()->GetType(), b2_kinematicBody) << "changed once the step was over";
+    stage.advance(0.8f);
+    EXPECT_GT(std::abs(stage.object(5)->getRotation()), 20.0f) << "swinging";
 }
 
 }  // namespace

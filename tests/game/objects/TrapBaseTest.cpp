@@ -20,6 +20,7 @@
 #include "src/objects/StunTrap.h"
 #include "src/objects/TrapAttackBoxPhysics.h"
 #include "src/objects/WallTorch.h"
+#include "src/world/PhysicsCategory.h"
 #include "tests/game/objects/TrapFixture.h"
 
 namespace objects_tests {
@@ -99,6 +100,90 @@ TEST_F(TrapBaseTest, TheHitIsATrapHitOfOneWithTheDeathOfTheTrap) {
     EXPECT_EQ(trap<WallTorch>(8)->getAttackBox()->getHitInfo().hitType, HitType::Trap);
     EXPECT_EQ(trap<FlameFountain>(9)->getAttackBox()->getHitInfo().damage, 1);
 }
+
+TEST_F(TrapBaseTest, EnemiesWalkingIntoOrStandingOnSpikesHurtNobody) {
+    MapBuilder map = floorMap(300);
+    map.object(SpikeTrap::kType, 5, 1000, 64, 96, 32);
+    addEnemy(map, 50, 1020, 64);  // standing in the strip
+    addEnemy(map, 51, 850, 64);   // walking into it
+    ASSERT_TRUE(load(map));
+    // Bodies that meet map objects too, as a kind of enemy may: the trap alone decides.
+    for (int id : {50, 51}) enemy(id)->setMaskBits(EnemyPhysics::kMask | PhysicsCategory::Object);
+    stage.advance(0.3f);
+    const int lives = hero()->lives;
+    enemy(51)->setVelocity(engine::Vec2(150, 0));
+    stage.advance(1.5f);
+    EXPECT_GT(enemy(51)->getPosition().x, 950.0f) << "it did walk into the spikes";
+    for (int id : {50, 51}) {
+        EXPECT_TRUE(enemy(id)->hits.empty()) << id;
+        EXPECT_TRUE(enemy(id)->bulletHits.empty()) << id;
+    }
+    EXPECT_FALSE(trap<SpikeTrap>(5)->isPlayerTouching());
+    EXPECT_FALSE(heroDead()) << "the far hero is not hurt for them";
+    EXPECT_EQ(hero()->lives, lives);
+    EXPECT_FALSE(stage.saw("player_die"));
+}
+
+// ---- a node that already has an attack box
+
+// Type ids no game class and no other test uses.
+constexpr ObjectType kBoxedFountainType = 89;
+constexpr ObjectType kBoxedTorchType = 90;
+constexpr ObjectType kBoxedPostType = 91;
+
+// Puts another component under the attack box's name before the trap is made.
+template <class T>
+void makeBoxedTrap(engine::Node* node) {
+    attachComponent<PhysicsComponent>(node, TrapAttackBoxPhysics::kName);
+    createMapObject<T>(node);
+}
+
+struct BoxedTrapCase {
+    const char* name;
+    ObjectType type;
+    MapBuilder::Properties properties;
+    TrapAttackBoxPhysics* (*box)(TrapComponent*);
+};
+
+void PrintTo(const BoxedTrapCase& c, std::ostream* out) { *out << c.name; }
+
+class BoxedTrapTest : public TrapTest, public ::testing::WithParamInterface<BoxedTrapCase> {
+protected:
+    BoxedTrapTest() {
+        ObjectManager::addNewObjectHandler(kBoxedFountainType, makeBoxedTrap<FlameFountain>);
+        ObjectManager::addNewObjectHandler(kBoxedTorchType, makeBoxedTrap<WallTorch>);
+        ObjectManager::addNewObjectHandler(kBoxedPostType, makeBoxedTrap<ElectricPost>);
+    }
+};
+
+TEST_P(BoxedTrapTest, ATrapWhoseBoxCannotBeAttachedRunsItsCyclesWithoutOne) {
+    const BoxedTrapCase& c = GetParam();
+    ASSERT_TRUE(load(floorMap(300).object(c.type, 5, 340, 64, 96, 64, c.properties)));
+    engine::Node* node = stage.object(5);
+    ASSERT_NE(node, nullptr);
+    auto* trapped = node->getComponent<TrapComponent>(PhysicsComponent::kName);
+    ASSERT_NE(trapped, nullptr);
+    stage.advance(0.3f);
+    EXPECT_EQ(c.box(trapped), nullptr);
+    EXPECT_EQ(dynamic_cast<TrapAttackBoxPhysics*>(node->getComponent(TrapAttackBoxPhysics::kName)), nullptr)
+        << "the first component of the name stays";
+    // Several bursts, flashes and updates over the hero: none of them needs the box.
+    stage.advance(6.0f);
+    EXPECT_FALSE(heroDead());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoxedTrapTest,
+    ::testing::Values(
+        BoxedTrapCase{"flameFountain", kBoxedFountainType,
+                      {{"is_activate", "true"}, {"duration", "1"}, {"delay", "1"}, {"fire_max_height", "200"},
+                       {"fire_start_speed", "400"}, {"fire_end_speed", "600"}, {"fire_witdh", "60"}},
+                      [](TrapComponent* t) { return static_cast<FlameFountain*>(t)->getAttackBox(); }},
+        BoxedTrapCase{"wallTorch", kBoxedTorchType, {{"attack_box", "-40,0,80,60"}},
+                      [](TrapComponent* t) { return static_cast<WallTorch*>(t)->getAttackBox(); }},
+        BoxedTrapCase{"electricPost", kBoxedPostType, {{"attack_box", "-100,0,200,40"}, {"duration", "1"}, {"delay", "1"}},
+                      [](TrapComponent* t) { return static_cast<ElectricPost*>(t)->getAttackBox(); }}),
+    [](const ::testing::TestParamInfo<BoxedTrapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrapBaseTest, AThrownWeaponNeitherHurtsNorIsHurtButTheSpikesSoundWooden) {
     ASSERT_TRUE(load(floorMap(300).object(SpikeTrap::kType, 5, 600, 64, 32, 128).object(SpearTrap::kType, 6, 800, 64, 40, 160)));
