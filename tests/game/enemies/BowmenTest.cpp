@@ -1,5 +1,7 @@
 #include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/RecordingAudioBackend.h"
 #include "engine/platform/UserDefault.h"
 #include "src/enemies/BowmanArrow.h"
 #include "src/enemies/EnemyAmbushBowman.h"
@@ -29,6 +31,37 @@ protected:
         return entry && entry->getAnimation() ? entry->getAnimation()->getName() : std::string();
     }
 };
+
+TEST_F(BowmenTest, ABowmansDeathCutsItsSecondHitCryButNotTheFirst) {
+    MapBuilder map = floorMap(200);
+    place(map, kBowman, 10, 900, {{"direction", "0"}, {"vision_box", ""}, {"move_path", "[]"}, {"hp", "10"}});
+    loadAndSettle(map);
+    EnemySound* sound = bowman(10)->getSound();
+    ASSERT_NE(sound, nullptr);
+    sound->playSound("sfx_archer_hit1", false);
+    sound->playSound("sfx_archer_hit2", false);
+    using Status = engine::RecordingAudioBackend::Status;
+    auto statuses = [](const std::string& name) {
+        std::vector<Status> found;
+        for (const auto& playback : engine::AudioEngine::getRecordingBackend()->getPlaybacks()) {
+            if (playback.fullPath.find(name) != std::string::npos) found.push_back(playback.status);
+        }
+        return found;
+    };
+    ASSERT_EQ(statuses("sfx_archer_hit2"), std::vector<Status>{Status::PLAYING});
+
+    HitInfo kill;
+    kill.damage = 100;
+    kill.hitType = HitType::Sword;
+    bowman(10)->hit(kill, engine::Vec2::ZERO);  // its own hit cry, either of the two, comes first
+    ASSERT_TRUE(bowman(10)->_deathStarted);
+    const std::vector<Status> second = statuses("sfx_archer_hit2");
+    ASSERT_FALSE(second.empty());
+    for (Status status : second) EXPECT_EQ(status, Status::STOPPED);
+    const std::vector<Status> first = statuses("sfx_archer_hit1");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), Status::PLAYING) << "the other cry plays on";
+}
 
 TEST_F(BowmenTest, ABowmanFacingLeftShootsFromItsLeftAtItsSpeed) {
     MapBuilder map = floorMap(200);

@@ -174,6 +174,60 @@ TEST_F(EnemyHitTest, APlainHitSplashesBloodAtTheHeightItLanded) {
     EXPECT_TRUE(skeletonsWith(node, "effect").empty());
 }
 
+struct MissingHitArtCase {
+    const char* name;
+    const char* skeleton;
+    const char* content;  // the skeleton file as shipped
+};
+
+void PrintTo(const MissingHitArtCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingHitArtTest : public EnemyHitTest, public ::testing::WithParamInterface<MissingHitArtCase> {
+protected:
+    static int skeletonsOn(engine::Node* node) {
+        int count = 0;
+        for (engine::Node* child : node->getChildren()) {
+            if (dynamic_cast<spine::SkeletonAnimation*>(child)) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_P(MissingHitArtTest, HitsAndCriticalKillsGoOnWithoutTheSplashOrTheText) {
+    engine.writeResource(std::string("anims/") + GetParam().skeleton + ".json", GetParam().content);
+    MapBuilder map = floorMap(200);
+    place(map, kLumberjack, 10, 700, {{"hp", "100"}, {"vision_box", ""}});
+    loadAndSettle(map);
+    engine::Node* node = enemy(10)->getOwner();
+    const int onEnemy = skeletonsOn(node);
+    const int onMap = skeletonsOn(stage.mapNode());
+
+    strike(enemy(10), blow(10), node->getPosition() + engine::Vec2(0, 30));
+    EXPECT_EQ(enemy(10)->getHP(), 90);
+    HitInfo critical = blow(10, HitType::ThrownWeapon);
+    critical.criticalChance = 100;
+    critical.criticalMultiplier = 2.0f;
+    strike(enemy(10), critical, engine::Vec2(690, 170));
+    EXPECT_TRUE(enemy(10)->_deathStarted) << "a thrown critical still kills";
+    EXPECT_EQ(stage.count("enemy_die"), 1);
+    const bool blood = std::string(GetParam().skeleton) == "effect_blood";
+    EXPECT_EQ(skeletonsOn(node) - onEnemy, blood ? 0 : 2) << "only the splashes that can play";
+    EXPECT_EQ(skeletonsOn(stage.mapNode()) - onMap, blood ? 1 : 0) << "only the text that can play";
+    stage.advance(1.0f);  // the death plays out
+    EXPECT_EQ(stage.count("enemy_die"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingHitArtTest,
+    ::testing::Values(
+        MissingHitArtCase{"bloodWithoutAnimation", "effect_blood",
+                          R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}]})"},
+        MissingHitArtCase{"bloodUnreadable", "effect_blood", "{}"},
+        MissingHitArtCase{"criticalWithoutAnimation", "text_critical",
+                          R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}]})"},
+        MissingHitArtCase{"criticalUnreadable", "text_critical", "{}"}),
+    [](const ::testing::TestParamInfo<MissingHitArtCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EnemyHitTest, AWalkerHitFromBehindTurnsAndCharges) {
     MapBuilder map = floorMap(200);
     place(map, kLumberjack, 10, 500, {{"vision_box", ""}});
