@@ -101,11 +101,11 @@ void LoseLayer::addResultLines(int kills, int gold, int deaths, int gems) {
         {nullptr, gems, {720.0f, -380.0f}, "ic_quest_gem.png"},
     };
     int index = 0;
-    for (const Line& spec : lines) {
-        engine::Node* line = createLine(spec.title ? localised(spec.title) : std::string(), std::to_string(spec.value));
-        line->setPosition(spec.at);
-        if (spec.icon) {
-            if (engine::Sprite* icon = engine::Sprite::create(spec.icon)) {
+    for (const Line& row : lines) {
+        engine::Node* line = createLine(row.title ? localised(row.title) : std::string(), std::to_string(row.value));
+        line->setPosition(row.at);
+        if (row.icon) {
+            if (engine::Sprite* icon = engine::Sprite::create(row.icon)) {
                 icon->setPositionX(kIconX);
                 icon->setScale(kIconScale);
                 line->addChild(icon);
