@@ -2,85 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/platform/RandomEngine.h"
-#include "engine/platform/UserDefault.h"
-#include "sdk/cloud/Analytics.h"
-#include "src/core/BroadcastEvent.h"
-#include "src/core/LanguageManager.h"
 #include "src/enemies/EnemyAI.h"
-#include "src/objects/PlayerPhysics.h"
-#include "src/progression/Commons.h"
-#include "src/progression/QuestManager.h"
-#include "src/progression/ShopManager.h"
-#include "src/progression/StageManager.h"
-#include "src/services/Analytics.h"
-#include "src/services/FireUtils.h"
-#include "src/services/PlatformSettings.h"
-#include "src/ui/BaseButton.h"
 #include "src/ui/DialogLayer.h"
-#include "src/ui/LayerManager.h"
-#include "src/ui/UIManager.h"
 #include "src/ui/WidgetText.h"
-#include "src/world/HitInfo.h"
-#include "tests/game/ui/ScreenFixture.h"
-#include "tests/support/StageHarness.h"
+#include "tests/game/scene/LaunchedStageFixture.h"
 
 namespace supporter_tests {
 
 using testing_support::MapBuilder;
 using Properties = MapBuilder::Properties;
+using stage_tests::kFloorTop;
 
-constexpr float kFloorTop = 64.0f;
-
-// A stage on the sample content pack with the services a supporter reaches as the launch leaves
-// them: the wallet, quests and shop over the save store, analytics recording every event, the
-// screen stack over a plain "Game" screen (the popups a supporter opens go over it), and ads on
-// the simulated device, not weak. The camera stays at the bottom-left of the map unless a test
-// moves it, so map and window coordinates are the same.
-class SupporterTest : public ui_tests::ScreenTest {
+// A stage with the services a supporter reaches as the launch leaves them; the popups a
+// supporter opens go over the stage screen.
+class SupporterTest : public stage_tests::LaunchedStageTest {
 protected:
-    SupporterTest() {
-        engine::RandomEngine::getInstance().clearQueued();
-        harness->cameraFollows = false;
-        FireUtils::init();
-        Analytics::init();
-        Commons::init();
-        QuestManager::getInstance()->init();
-        ShopManager::destroyInstance();
-        ShopManager::getInstance()->init();
-        LanguageManager::getInstance()->init();
-        UIManager::getInstance()->load();
-        DialogLayer::installNoRewardNotice();
-    }
-    ~SupporterTest() override {
-        playStage(0, 0);
-        engine::RandomEngine::getInstance().clearQueued();
-        BroadcastEvent::getInstance()->removeListener(this);
-        ShopManager::destroyInstance();
-    }
-
-    // The stage the next map is built as (zone and stage counted from 0): the stage scene keeps
-    // supporters off the boss and special stages.
-    static void playStage(int zone, int stage) {
-        StageManager::getInstance()->_zone = zone;
-        StageManager::getInstance()->_stage = stage;
-    }
     // Pops every screen over the stage.
     void backToStage() {
         while (stack->getLayerCount() > 1) stack->popLayer();
         stage().tick();
-    }
-
-    // A floor over the whole map, the hero standing on it at x.
-    static MapBuilder floorMap(float heroX = 200.0f, int widthInTiles = 80) {
-        MapBuilder map(widthInTiles, 25);
-        map.ground(1, 0, 0, 32.0f * static_cast<float>(widthInTiles), kFloorTop).spawn(heroX, kFloorTop);
-        return map;
     }
     // A supporter of that type whose node stands at (x, y): the map object's x is its body's left
     // edge, and each supporter's body is `bodyWidth` wide (its configured "body_box").
@@ -88,28 +31,10 @@ protected:
                              const Properties& properties = {}, float y = kFloorTop) {
         return map.object(type, id, x - bodyWidth / 2.0f, y, bodyWidth, 100.0f, properties);
     }
-    void loadAndSettle(const MapBuilder& map) {
-        ASSERT_TRUE(stage().loadMapXml(map.xml()));
-        ASSERT_NE(hero(), nullptr);
-        stage().advance(0.2f);
-    }
     template <class T>
     T* supporter(int id) const {
         engine::Node* node = stage().object(id);
         return node ? node->getComponent<T>(PhysicsComponent::kName) : nullptr;
-    }
-    PlayerPhysics* hero() const { return stage().heroPhysics(); }
-    // The hero's feet at a point, standing still, one frame run.
-    void placeHero(const engine::Vec2& feet) {
-        hero()->setBodyTransform(feet, 0.0f);
-        hero()->setVelocity(engine::Vec2::ZERO);
-        stage().tick();
-    }
-    void killHero() {
-        HitInfo hit;
-        hit.damage = 1;
-        hit.hitType = HitType::Trap;
-        hero()->takeDamage(hit);
     }
 
     // ---- ads
@@ -129,10 +54,6 @@ protected:
         corvane::admob::loadRewarded(0);
         settle();
     }
-    void closeVideo() {
-        ASSERT_TRUE(simulation().closeAd(sdk::java::AdKind::Rewarded, PlatformSettings::rewardedAdUnitIds()[0]));
-        settle();
-    }
     void useWeakDevice() {
         sdk::java::SimulationConfig config = simulation().getConfig();
         config.deviceMemoryMb = 1024;
@@ -140,14 +61,6 @@ protected:
     }
 
     // ---- the player's side
-    // A click as the player makes it (lock, sound, the click), then the lock runs out.
-    void press(engine::ui::Widget* button) {
-        ASSERT_NE(button, nullptr);
-        engine::RefPtr<engine::ui::Widget> held(button);
-        held->releaseUpEvent();
-        stage().advance(0.3f);
-        settle();  // what the tap asked of the device has answered
-    }
     // A tap through the touch dispatch at the middle of a node.
     void tapNode(const engine::Node* node) {
         ASSERT_NE(node, nullptr);
@@ -156,65 +69,10 @@ protected:
         stage().advance(0.3f);
         settle();  // what the tap asked of the device has answered
     }
-    // Presses OK on the message box on top.
-    void pressOk() {
-        auto* box = dynamic_cast<DialogLayer*>(stack->getTopLayer());
-        ASSERT_NE(box, nullptr) << "a message box is on top";
-        press(box->btnOk);
-    }
-    std::string topName() const {
-        BaseLayer* top = stack->getTopLayer();
-        return top ? top->getName() : std::string();
-    }
     std::string boxMessage() const {
         auto* box = dynamic_cast<DialogLayer*>(stack->getTopLayer());
         return box ? WidgetText::getString(box->findChildByName("textMessage")) : std::string();
     }
-    static std::string localised(const std::string& id) { return LanguageManager::getInstance()->getString(id); }
-    static void setWallet(int gold, int gems) {
-        Commons::useGold(Commons::getCurrentGold());
-        Commons::useGem(Commons::getCurrentGem());
-        Commons::addGold(gold);
-        Commons::addGem(gems);
-    }
-    static std::vector<cloud::analytics::LoggedEvent> logged(const std::string& name) {
-        std::vector<cloud::analytics::LoggedEvent> found;
-        for (const auto& event : cloud::analytics::loggedEvents()) {
-            if (event.name == name) found.push_back(event);
-        }
-        return found;
-    }
-    static engine::UserDefault& settings() { return engine::UserDefault::getInstance(); }
-    static void queueDraw(int value) { engine::RandomEngine::getInstance().queueInt(value); }
-    // A quest book of one chapter quest of each type given, far from complete.
-    void useQuests(const std::vector<int>& types) {
-        std::string quests;
-        for (int type : types) {
-            if (!quests.empty()) quests += ",";
-            quests += R"({"type": )" + std::to_string(type) + R"(, "quantity": 100, "gold": 1})";
-        }
-        engine.writeResource(QuestManager::kConfigFile, R"({"chapter_quest": [)" + quests + R"(], "daily_quest": [], "online_quest": []})");
-        JSONParser::clearFileCache();
-        QuestManager::destroyInstance();
-        QuestManager::getInstance()->init();
-    }
-    static int questProgress(QuestTargetType type) {
-        int progress = 0;
-        for (const QuestInfo& quest : QuestManager::getInstance()->chapterQuests) {
-            if (quest.type == static_cast<int>(type)) progress += quest.progress;
-        }
-        return progress;
-    }
-
-    // A new stage, as the next stage of a run builds it (for a table of cases each on a map).
-    void freshStage() {
-        harness.reset();
-        harness = std::make_unique<testing_support::StageHarness>(engine);
-        harness->cameraFollows = false;
-    }
-    testing_support::StageHarness& stage() const { return *harness; }
-
-    std::unique_ptr<testing_support::StageHarness> harness = std::make_unique<testing_support::StageHarness>(engine);
 };
 
 }  // namespace supporter_tests
