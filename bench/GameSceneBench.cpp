@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ContentPackEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -37,49 +38,14 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The engine over the assembled content pack with the game's services started as the launch starts
-// them, the stage's sheets loaded as its loading leaves them, and the busiest sample map as the
-// current stage; torn down with the object.
+// The engine and services over the content pack with the stage's sheets, and the busiest sample
+// map as the current stage.
 class StageOnContentPack {
 public:
     StageOnContentPack() {
-        engine::engine_thread::setCurrentAsEngineThread();
-        std::string pattern = (fs::temp_directory_path() / "sorvath-scene-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _writable = pattern;
-
-        engine::Director* director = engine::Director::getInstance();
-        director->getTaskPool()->setMode(engine::TaskPool::Mode::MANUAL);
-        director->setOpenGLView(engine::View::create("bench", engine::Size(1280, 720)));
-        director->runWithScene(engine::Scene::create());
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SORVATH_CONTENT_PACK_DIR) + "/");
-        files.setWritablePath(_writable + "/");
-        for (const char* folder : {"maps", "anims", "images", "background", "fonts", "sounds/menu"})
-            files.addSearchPath(folder);
-        sdk::java::JavaSimulation::getInstance().reset();
-        loadSheets();
-
-        Commons::init();
-        SkinManager::getInstance()->init();
-        SkillManager::getInstance()->init();
-        SkillManager::getInstance()->refreshSkillWhenEquipMask();
-        QuestManager::getInstance()->init();
-        LanguageManager::getInstance()->init();
-        UIManager::getInstance()->load();
-        LayerManager::getInstance()->setScene(director->getRunningScene());
         chooseBusiestMap();
-        director->tick(kFrame);
+        engine::Director::getInstance()->tick(kFrame);
     }
-    ~StageOnContentPack() {
-        LayerManager::getInstance()->resetForTesting();
-        engine::Director::reset();
-        engine::AutoreleasePool::getInstance().clear();
-        std::error_code ignored;
-        fs::remove_all(_writable, ignored);
-    }
-    StageOnContentPack(const StageOnContentPack&) = delete;
-    StageOnContentPack& operator=(const StageOnContentPack&) = delete;
 
     // A new scene of the current stage as the only screen.
     GameLayer* start() {
@@ -90,18 +56,6 @@ public:
     const std::string& mapName() const { return _mapName; }
 
 private:
-    static void loadSheets() {
-        const engine::Value lists = JSONParser::valueFromFile(Loading::kResourcesFile);
-        for (const char* group : {"common", "game"}) {
-            const engine::ValueMap& entry = lists.asValueMap().count(group)
-                                                ? lists.asValueMap().at(group).asValueMap()
-                                                : engine::ValueMap();
-            auto plists = entry.find("plists");
-            if (plists == entry.end()) continue;
-            for (const engine::Value& plist : plists->second.asValueVector())
-                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist.asString() + ".plist");
-        }
-    }
     // Among the pack's "maps/Z_S.tmx", the one with the most map objects becomes the current stage.
     void chooseBusiestMap() {
         std::size_t most = 0;
@@ -123,7 +77,7 @@ private:
         }
     }
 
-    std::string _writable;
+    bench_support::ContentPackEngine _engine{"scene", {"common", "game"}};
     std::string _mapName;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ContentPackEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
@@ -32,61 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The engine over the assembled content pack with the game's services started as the launch starts
-// them, and a writable folder of its own; torn down with the object.
+// The engine and services over the content pack with the menu's sheets, as the preloader leaves
+// them before the menu.
 class MenuOnContentPack {
-public:
-    MenuOnContentPack() {
-        engine::engine_thread::setCurrentAsEngineThread();
-        std::string pattern = (fs::temp_directory_path() / "sorvath-shop-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _writable = pattern;
-
-        engine::Director* director = engine::Director::getInstance();
-        director->getTaskPool()->setMode(engine::TaskPool::Mode::MANUAL);
-        director->setOpenGLView(engine::View::create("bench", engine::Size(1280, 720)));
-        director->runWithScene(engine::Scene::create());
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(std::string(SORVATH_CONTENT_PACK_DIR) + "/");
-        files.setWritablePath(_writable + "/");
-        for (const char* folder : {"maps", "anims", "images", "background", "fonts", "sounds/menu"})
-            files.addSearchPath(folder);
-        loadSheets();
-
-        Commons::init();
-        SkinManager::getInstance()->init();
-        ShopManager::getInstance()->init();
-        SkillManager::getInstance()->init();
-        LanguageManager::getInstance()->init();
-        UIManager::getInstance()->load();
-        LayerManager::getInstance()->setScene(director->getRunningScene());
-        director->tick(kFrame);
-    }
-    ~MenuOnContentPack() {
-        LayerManager::getInstance()->resetForTesting();
-        engine::Director::reset();
-        std::error_code ignored;
-        fs::remove_all(_writable, ignored);
-    }
-    MenuOnContentPack(const MenuOnContentPack&) = delete;
-    MenuOnContentPack& operator=(const MenuOnContentPack&) = delete;
-
-private:
-    // The sheets the preloader would have loaded before the menu.
-    static void loadSheets() {
-        const engine::Value lists = JSONParser::valueFromFile(Loading::kResourcesFile);
-        for (const char* group : {"common", "menu"}) {
-            const engine::ValueMap& entry = lists.asValueMap().count(group)
-                                                ? lists.asValueMap().at(group).asValueMap()
-                                                : engine::ValueMap();
-            auto plists = entry.find("plists");
-            if (plists == entry.end()) continue;
-            for (const engine::Value& plist : plists->second.asValueVector())
-                engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist.asString() + ".plist");
-        }
-    }
-
-    std::string _writable;
+    bench_support::ContentPackEngine _engine{"shop", {"common", "menu"}};
 };
 
 void BM_MenuShopBuild(benchmark::State& state) {
