@@ -81,6 +81,7 @@ void PlayerPhysics::lazyInit() {
     // 6. The skeleton's news.
     if (state) {
         state->_endAnimationListener = [this](int ended) { onEndAnimation(ended); };
+        state->_leaveStateListener = [this](int left, int entered) { onLeaveState(left, entered); };
         state->setEventListener([this](const std::string& name) { onSpineEvent(name); });
     }
     // 7.

@@ -38,6 +38,8 @@ public:
     static constexpr int kMaxJumps = 2;
     static constexpr float kTimeStopSeconds = 10.0f;
     static constexpr int kBossSwordDamage = 10;
+    // The tag of the action that ends the invisibility when its time is up.
+    static constexpr int kInvisibleActionTag = 0;
     static constexpr std::uint16_t kMask = 0x00EC;  // ground, object, bomb or rock, pick-up
     static constexpr std::uint16_t kSpecialGroundMask = 0x0077;  // moving, dropping, hidden grounds
 
@@ -158,7 +160,16 @@ protected:
     void addShuriken();
     // The invisibility's smoke, translucency and timer (once per use).
     void startInvisibleEffect();
-    void endTimeStop();
+    // The state machine left a state: what that state began ends, once, whatever replaced it.
+    void onLeaveState(int left, int entered);
+    // The ends of the dash, the hide and the time stop, each at most once per use, by their
+    // animation's end or by the state that cut them short (`entered`, the state the hero goes to).
+    void endDash(int entered);
+    void endHide(int entered);
+    void endTimeStop(int entered);
+    // Whether the control comes back to the player when a skill ends for that state: not for a
+    // death, a hook, another skill that holds the hero, or the stage end.
+    bool givesControlBack(int entered) const;
     // The end animation reached its event or its end: the interstitial, then "victory" (once).
     void showVictory();
     // The death animation reached "end_die" or its end: "player_end_anim_die" shortly after (once
@@ -168,6 +179,9 @@ protected:
     bool enemyInRect(const engine::Rect& rect);
 
     bool _invisibleEffectStarted = false;
+    // A hide or a time stop holds the control until it ends.
+    bool _hiding = false;
+    bool _stoppingTime = false;
     bool _victoryShown = false;
     bool _deathReported = false;
 };

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kInvisibleActionTag = 0;
 constexpr const char* kSecondThrowKey = "throwShuriken";
 constexpr const char* kDeathReportKey = "send_Event";
 constexpr const char* kWalkCheckKey = "checkOnGround";
@@ -207,6 +206,12 @@ void PlayerPhysics::cancelDash() {
     disableAttackBox();
 }
 
+void PlayerPhysics::endDash(int entered) {
+    // The dash's own "endDash" may have stopped it already; its tail ends here.
+    if (dashing) cancelDash();
+    if (givesControlBack(entered)) post("disable_button_timestop", engine::Value(false));
+}
+
 // ---- invisibility
 
 void PlayerPhysics::invisible() {
@@ -214,6 +219,7 @@ void PlayerPhysics::invisible() {
     invisibleActive = true;
     _invisibleEffectStarted = false;
     // Before the state: a hide that cannot play ends at once and gives the control back.
+    _hiding = true;
     controlEnabled = false;
     if (state) state->setState(State::Hide);
     if (sound) sound->playSoundEffect("invisible", false);
@@ -233,6 +239,16 @@ void PlayerPhysics::startInvisibleEffect() {
         _owner->runAction(timer);
     }
     invisibleDetectTimer = config ? config->detectionTime : 0.0f;
+}
+
+void PlayerPhysics::endHide(int entered) {
+    if (!_hiding) return;
+    _hiding = false;
+    // A hide cut short before it said anything still hides the hero for its time.
+    if (invisibleActive) startInvisibleEffect();
+    if (!givesControlBack(entered)) return;
+    post("disable_button_timestop", engine::Value(false));
+    controlEnabled = true;
 }
 
 void PlayerPhysics::updateSkillInvisible(float dt) {
@@ -258,15 +274,35 @@ void PlayerPhysics::updateSkillInvisible(float dt) {
 
 void PlayerPhysics::useTimeStop() {
     post("disable_button_timestop", engine::Value(true));
+    _stoppingTime = true;
     controlEnabled = false;
     if (state) state->setState(State::UseTimeStop);
     if (sound) sound->playSoundEffect("time_stop", false);
 }
 
-void PlayerPhysics::endTimeStop() {
+void PlayerPhysics::endTimeStop(int entered) {
+    // Cut short by a hook, a death or the stage end, the time stop is still spent and still
+    // freezes: the buttons come back and the enemies stand still for its time.
+    if (!_stoppingTime) return;
+    _stoppingTime = false;
     post("update_btn_use_time_stop", engine::Value(1));
-    controlEnabled = true;
+    if (givesControlBack(entered)) controlEnabled = true;
     Commons::setTimeDelayEnemy(Commons::getTimeDelayEnemy() + kTimeStopSeconds);
+}
+
+bool PlayerPhysics::givesControlBack(int entered) const {
+    if (endingStage) return false;
+    switch (entered) {
+        case State::Die:
+        case State::Die2:
+        case State::Die3:
+        case State::Removed:
+        case State::Hide:
+        case State::UseTimeStop:
+        case State::EndStage:
+        case State::Stun: return false;
+        default: return true;
+    }
 }
 
 // ---- buffs
@@ -351,18 +387,21 @@ void PlayerPhysics::onEndAnimation(int ended) {
             // A death animation without "end_die" reports at its end.
             reportDeathAnimationEnd();
             break;
-        case State::UseTimeStop: endTimeStop(); break;
-        case State::Hide:
-            // A hide animation that said nothing still hides the hero.
-            startInvisibleEffect();
-            post("disable_button_timestop", engine::Value(false));
-            controlEnabled = true;
-            break;
-        case State::Dash:
-            // A dash animation without "endDash" ends the dash with it.
-            if (dashing) cancelDash();
-            post("disable_button_timestop", engine::Value(false));
-            break;
+        // The time stop's state stays until the hero moves; its effect ends now.
+        case State::UseTimeStop: endTimeStop(State::Idle); break;
+        case State::Hide: endHide(State::Idle); break;
+        // The dash ends when the state machine leaves it for idle, right after this.
+        case State::EndStage: showVictory(); break;
+        default: break;
+    }
+}
+
+void PlayerPhysics::onLeaveState(int left, int entered) {
+    switch (left) {
+        case State::Dash: endDash(entered); break;
+        case State::Hide: endHide(entered); break;
+        case State::UseTimeStop: endTimeStop(entered); break;
+        // Reached the end gate, the stage is won whatever stops the end animation.
         case State::EndStage: showVictory(); break;
         default: break;
     }

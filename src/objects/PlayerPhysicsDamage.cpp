@@ -51,9 +51,11 @@ void PlayerPhysics::takeDamage(const HitInfo& hit) {
 
 void PlayerPhysics::cancelInvisible() {
     if (!invisibleActive) return;
+    // Cleared first: the hide this cuts short must not start the effect on its way out.
+    invisibleActive = false;
+    if (_owner) _owner->stopActionByTag(kInvisibleActionTag);
     if (animation) animation->endEffectInvisible();
     if (state) state->setState(State::Idle);
-    invisibleActive = false;
 }
 
 // ---- revival

@@ -19,9 +19,15 @@ void StateComponent::setState(int state) {
 }
 
 void StateComponent::setNewState(int state) {
-    // 1. Record the change.
+    // 1. Record the change; what the state left began ends with it.
+    const int left = _state;
     _previousState = _state;
     _state = state;
+    if (left != state && left != State::None && _leaveStateListener) {
+        std::weak_ptr<StateComponent*> self = _self;
+        _leaveStateListener(left, state);
+        if (self.expired()) return;
+    }
     // 2. Removed: the node goes at once.
     if (state == State::Removed) {
         if (_owner) _owner->removeFromParent();

@@ -96,6 +96,12 @@ public:
 
     // Called with the current state whenever an animation this component started completes.
     std::function<void(int state)> _endAnimationListener;
+    // Called when the current state gives way to another (not when a state starts again), with
+    // the state left and the one entered, before the new one plays. What a state begins (a dash,
+    // a hide, a lowered shield) ends here however the state is left: its animation's end or
+    // event never comes once another state has replaced it. The listener must not change the
+    // state itself.
+    std::function<void(int left, int entered)> _leaveStateListener;
 
 protected:
     void onAnimationCompleted(bool loop, int next);
