@@ -85,6 +85,9 @@ void EnemyAI::lazyInit() {
         _state->setEventListener([self](const std::string& name) {
             if (auto alive = self.lock(); alive && *alive) (*alive)->onSpineEvent(name);
         });
+        _state->_leaveStateListener = [self](int left, int entered) {
+            if (auto alive = self.lock(); alive && *alive) (*alive)->onLeaveState(left, entered);
+        };
     }
     // 9. Facing.
     setFaceDirection(!_config || _config->getInt("direction", 1) > 0);
@@ -334,6 +337,16 @@ void EnemyAI::onEndAnimation(int state) {
             dropResources();
         }
     }
+}
+
+void EnemyAI::onLeaveState(int left, int) {
+    if (left != State::Attack) return;
+    // The blow's box goes with its state, and an attack that did not get to its end counts as
+    // over: the brain would otherwise wait for that end for ever.
+    disableAttackBox();
+    if (!_attacking) return;
+    _attacking = false;
+    _attackCooldown = _config ? _config->delayAttack : 0.0f;
 }
 
 // ---- movement

@@ -80,6 +80,10 @@ public:
     virtual void slowInTime(float slowPercent, float seconds);
     // True when the configured "move_path" holds exactly two numbers.
     virtual bool canMove();
+    // The state machine left a state for another: what the state began ends with it, also when
+    // its animation never got to its end or its events (an attack cut short ends as one played
+    // out). Must not change the state.
+    virtual void onLeaveState(int left, int entered);
 
     // Hit points left as a percentage of the configured ones; 0 when none are configured.
     float getHPPercent() const;

@@ -204,14 +204,17 @@ void EnemyDagger::onEndAnimation(int state) {
     }
     // The hero still within reach: the attack goes on.
     if (_targetInAttackRange && _hp >= 1) {
-        if (_state) {
-            _state->setNewState(State::None);
-            _state->setState(State::Attack);
-        }
+        restartEnemyState(State::Attack);
         return;
     }
     EnemyAI::onEndAnimation(state);
     if (_sound) _sound->stopSoundEffect("roll");
+}
+
+void EnemyDagger::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    // The rope's roll is the attack's sound, however the attack ends.
+    if (left == State::Attack && _sound) _sound->stopSoundEffect("roll");
 }
 
 // ---- the frame and the death

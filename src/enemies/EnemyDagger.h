@@ -24,6 +24,7 @@ public:
     void updateEnemy(float dt) override;
     void onSpineEvent(const std::string& eventName) override;
     void onEndAnimation(int state) override;
+    void onLeaveState(int left, int entered) override;
     bool checkWallAhead(bool towardsTarget) override;
     void attackTarget() override;
     bool checkTargetOnAttackRange() override;

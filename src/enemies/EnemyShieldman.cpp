@@ -81,6 +81,12 @@ void EnemyShieldman::onSpineEvent(const std::string& eventName) {
     }
 }
 
+void EnemyShieldman::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    // A blow cut short before its "end_attack" raises the shield all the same.
+    if (left == State::Attack && _shield && !isDead()) _shield->setActive(true);
+}
+
 void EnemyShieldman::bulletHit(HitInfo& hit, PhysicsComponent* weapon) {
     if (EnemyShieldPhysics::stopsThrow(hit, weapon, getFaceDirection())) return;
     EnemyAI::bulletHit(hit, weapon);

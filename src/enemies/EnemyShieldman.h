@@ -23,6 +23,7 @@ public:
     void onOutScreen() override;
     void updateEnemy(float dt) override;
     void onSpineEvent(const std::string& eventName) override;
+    void onLeaveState(int left, int entered) override;
 
     virtual void initShield();
     virtual void updateShieldPos();

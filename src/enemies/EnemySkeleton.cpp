@@ -51,13 +51,27 @@ void EnemySkeleton::onUpdate(float dt) {
         if (_reviveTimer > 0.0f) return;
         revive();
     }
+    // Its rise plays out before the brain sets its states again, from the frame after it.
+    if (_rising) return;
     EnemyAI::onUpdate(dt);
 }
 
 void EnemySkeleton::revive() {
     if (!_state) return;
+    // Before the state: a rise without art ends at once.
+    _rising = true;
     _state->setStateInfo(State::Revive, StateInfo("attack", false, State::None));
     _state->setNewState(State::Revive);
     // A new life: its death may run again.
     _deathStarted = false;
+}
+
+void EnemySkeleton::onEndAnimation(int state) {
+    if (state == State::Revive) _rising = false;
+    EnemyAI::onEndAnimation(state);
+}
+
+void EnemySkeleton::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    if (left == State::Revive) _rising = false;
 }

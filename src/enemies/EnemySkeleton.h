@@ -17,12 +17,15 @@ public:
     void die() override;
     void onEnemyDie() override;
     void onSpineEvent(const std::string& eventName) override;
+    void onEndAnimation(int state) override;
+    void onLeaveState(int left, int entered) override;
 
     // Raises the remains.
     void revive();
 
     float getDeathTime() const { return _deathTime; }
     float getReviveTimer() const { return _reviveTimer; }
+    bool isRising() const { return _rising; }
 
 protected:
     void onUpdate(float dt) override;
@@ -30,4 +33,6 @@ protected:
     float _deathTime = 0.0f;
     // Seconds left before the remains rise.
     float _reviveTimer = 0.0f;
+    // Getting up: the brain waits until the rise has played.
+    bool _rising = false;
 };

@@ -218,22 +218,32 @@ void KitsuneBoss::onSpineEvent(const std::string& eventName) {
 void KitsuneBoss::onEndAnimation(int state) {
     if (state == State::Transfiguration) {
         setEnemyState(State::Idle);
-        if (_transformed && _transforming) {
-            changeCapsuleShape(kSecondFormWidth, kSecondFormHeight, engine::Vec2(0.0f, kSecondFormHeight / 2.0f));
-            if (_animation) _animation->selectSpineData(1);
-            _transforming = false;
-            _attacking = false;
-        }
-        if (_state) {
-            StateInfo run = _state->getStateInfo(State::Run);
-            run.animationName = "move";
-            _state->setStateInfo(State::Run, run);
-        }
     } else if (state == State::Attack) {
         if (currentSkillIs(kRocks)) createRock();
         for (int& left : _repeatsLeft) --left;
     }
     EnemyAI::onEndAnimation(state);
+}
+
+void KitsuneBoss::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    if (left == State::Transfiguration) finishTransfiguration();
+    // A rock skill cut short before its "end_rock" leaves no smoke and no skill running.
+    if (left == State::Attack) _rockSkillActive = false;
+}
+
+void KitsuneBoss::finishTransfiguration() {
+    if (_transformed && _transforming) {
+        changeCapsuleShape(kSecondFormWidth, kSecondFormHeight, engine::Vec2(0.0f, kSecondFormHeight / 2.0f));
+        if (_animation) _animation->selectSpineData(1);
+        _transforming = false;
+        _attacking = false;
+    }
+    if (_state) {
+        StateInfo run = _state->getStateInfo(State::Run);
+        run.animationName = "move";
+        _state->setStateInfo(State::Run, run);
+    }
 }
 
 // ---- the two attack boxes

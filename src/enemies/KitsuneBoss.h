@@ -71,6 +71,7 @@ public:
     void faceToTarget() override;
     void onSpineEvent(const std::string& eventName) override;
     void onEndAnimation(int state) override;
+    void onLeaveState(int left, int entered) override;
     void enableAttackBox() override;
     void disableAttackBox() override;
     void updateAttackBox() override;
@@ -102,6 +103,9 @@ protected:
     bool validSkill(int index) const { return index >= 0 && static_cast<std::size_t>(index) < _skills.size(); }
     bool currentSkillIs(const char* animation) const;
     void startTransfiguration(bool fromHit);
+    // The second form takes over: its body, its skeleton and its run. Once per change, when the
+    // change's state is left (its animation's end, or a time stop cutting it short).
+    void finishTransfiguration();
     void tailRush();
     void spawnRock(int i);
 };

@@ -35,12 +35,6 @@ void MonsterLurk::lazyInit() {
     _sound->setChargeSounds({"sfx_monsterlurk_run1", "sfx_monsterlurk_run2"});
 }
 
-void MonsterLurk::onUpdate(float dt) {
-    // A time stop during the emergence counts as its end.
-    if (_freezeTime > 0.0f && currentState() == State::Active) _appeared = true;
-    EnemyAI::onUpdate(dt);
-}
-
 void MonsterLurk::onInScreen() {
     EnemyAI::onInScreen();
     // Back in hiding when it left before it was out.
@@ -80,6 +74,15 @@ void MonsterLurk::onEndAnimation(int state) {
         _attacking = false;
     }
     EnemyAI::onEndAnimation(state);
+}
+
+void MonsterLurk::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    if (left != State::Active) return;
+    // The emergence cut short (a time stop) counts as done; only going back into hiding, when
+    // it left the screen half out, does not.
+    _attacking = false;
+    if (entered != State::Inactive) _appeared = true;
 }
 
 // ---- the attack box

@@ -22,6 +22,7 @@ public:
     void updateTargetOutVision() override;
     void onSpineEvent(const std::string& eventName) override;
     void onEndAnimation(int state) override;
+    void onLeaveState(int left, int entered) override;
 
     // The emergence.
     virtual void setStateActive();
@@ -29,8 +30,6 @@ public:
     bool hasAppeared() const { return _appeared; }
 
 protected:
-    void onUpdate(float dt) override;
-
     // The emergence has finished (or a time stop cut it short).
     bool _appeared = false;
 };

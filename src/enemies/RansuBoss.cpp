@@ -253,16 +253,27 @@ void RansuBoss::onEndAnimation(int state) {
     if (state == State::Idle && animation == kFatalAnimation) {
         onEnemyDie();
     } else if (state == State::Attack) {
-        // No leap or air time outlives its attack.
-        _leapPending = false;
-        if (_hidden) {
-            comeDown();
-        } else if (!_deathStarted) {
-            setActive(true);
-        }
+        endAttackMoves();
         if (animation == kSwing && bossCheckWall(_wallCheckDistance)) setFaceDirection(!getFaceDirection());
     }
     EnemyAI::onEndAnimation(state);
+}
+
+void RansuBoss::onLeaveState(int left, int entered) {
+    EnemyAI::onLeaveState(left, entered);
+    if (left != State::Attack) return;
+    endAttackMoves();
+    // What "end_attack" does when it never came.
+    _wallCheckDistance = kWallCheck;
+}
+
+void RansuBoss::endAttackMoves() {
+    _leapPending = false;
+    if (_hidden) {
+        comeDown();
+    } else if (!_deathStarted) {
+        setActive(true);
+    }
 }
 
 // ---- the two attack boxes

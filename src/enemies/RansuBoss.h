@@ -51,6 +51,7 @@ public:
     void attackTarget() override;
     void onSpineEvent(const std::string& eventName) override;
     void onEndAnimation(int state) override;
+    void onLeaveState(int left, int entered) override;
     void hit(HitInfo& hit, const engine::Vec2& contactPoint) override;
     void enableAttackBox() override;
     void disableAttackBox() override;
@@ -96,6 +97,8 @@ protected:
     // 100 px, else 300.
     static float speedFor(float distance, float far);
     float heroBodyX() const;
+    // No leap or air time outlives its attack: back down, or back to being hit.
+    void endAttackMoves();
 
     bool _comingDown = false;
 };

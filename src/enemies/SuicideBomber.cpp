@@ -61,6 +61,8 @@ void SuicideBomber::explode() {
     }
     // 2. Without a blast square it survives its own attack.
     if (side <= 0.0f) return;
+    // 3.3. No state plays any more. (Left first: leaving the attack switches its box off.)
+    if (_state) _state->setNewState(State::None);
     // 3.1. and 3.2. The hurting circle, until its death switches it off.
     if (!getFaceDirection()) offset.x = -offset.x;
     enableAttackBox();
@@ -69,10 +71,9 @@ void SuicideBomber::explode() {
         _attackBox->addCircleShape(side, offset);
         _attackBox->updatePhysicsTransform(engine::Vec2::ZERO);
     }
-    // 3.3. Gone from sight at once and from the map a moment later; no state plays any more.
+    // 3.3. Gone from sight at once and from the map a moment later.
     _selfDestructed = true;
     _owner->setVisible(false);
-    if (_state) _state->setNewState(State::None);
     _owner->runAction(engine::Sequence::create(engine::DelayTime::create(kRemoveDelay), engine::RemoveSelf::create()));
     // 3.4. The explosion, on the bomber's layer.
     engine::Node* layer = _owner->getParent();

@@ -1,3 +1,5 @@
+#include "spine/SkeletonAnimation.h"
+#include "src/enemies/EnemyAnimation.h"
 #include "src/enemies/EnemySkeleton.h"
 #include "tests/game/enemies/EnemyKindsFixture.h"
 
@@ -37,11 +39,10 @@ TEST_F(EnemySkeletonTest, ItsRemainsLieForItsDeathTimeThenItRisesWithItsAttack) 
             ASSERT_NE(bones->getOwner()->getParent(), nullptr) << "the remains stay";
             ASSERT_NE(bones->getBody(), nullptr) << "with their body";
             if (bones->isDead()) ++deadFrames;
-            rose = deadFrames > 0 ? !bones->isDead() : bones->getState()->getPreviousState() == State::Revive;
+            rose = stateOf(bones) == State::Revive;
         }
         ASSERT_TRUE(rose);
         EXPECT_NEAR(static_cast<float>(deadFrames) / 60.0f, c.lies, 1.5f / 60.0f);
-        EXPECT_EQ(bones->getState()->getPreviousState(), State::Revive) << "it rose";
         const StateInfo rising = bones->getState()->getStateInfo(State::Revive);
         EXPECT_EQ(rising.animationName, "attack");
         EXPECT_FALSE(rising.loop);
@@ -65,6 +66,32 @@ TEST_F(EnemySkeletonTest, RisingPlaysItsAttackFromTheLyingPose) {
     EXPECT_EQ(stateOf(bones), State::Revive);
     EXPECT_EQ(animationOn(bones), "attack");
     EXPECT_FALSE(bones->_deathStarted);
+}
+
+TEST_F(EnemySkeletonTest, ItsRisePlaysToItsEndBeforeTheBrainSetsItsStatesAgain) {
+    MapBuilder map = floorMap(200);
+    // In sight and within reach of the hero: the brain would attack at once.
+    place(map, kSkeleton, 10, 300, {{"deathTime", "0.5"}});
+    loadAndSettle(map);
+    hero()->takeBuff({PlayerBuff::Immortal, 30.0f}, false);
+    EnemySkeleton* bones = skeleton(10);
+    HitInfo kill = blow(1000);
+    bones->hit(kill, engine::Vec2::ZERO);
+    ASSERT_TRUE(stage.tickUntil([&] { return stateOf(bones) == State::Revive; }, 2.0f));
+    spine::TrackEntry* rise = bones->getAnimation()->getCurrentSpine()->getCurrent(SpineComponent::kBodyTrack);
+    ASSERT_NE(rise, nullptr);
+    ASSERT_EQ(animationOn(bones), "attack");
+    const float duration = rise->getAnimationDuration();
+    ASSERT_GT(duration, 0.1f);
+    int risingFrames = 0;
+    while (stateOf(bones) == State::Revive && risingFrames < 600) {
+        EXPECT_TRUE(bones->isRising() || rise->isComplete()) << "frame " << risingFrames;
+        stage.tick();
+        ++risingFrames;
+    }
+    EXPECT_NEAR(static_cast<float>(risingFrames) / 60.0f, duration, 2.5f / 60.0f) << "the whole rise was seen";
+    EXPECT_FALSE(bones->isRising());
+    EXPECT_NE(stateOf(bones), State::Revive);
 }
 
 TEST_F(EnemySkeletonTest, WhileItLiesNothingOfItsBrainRuns) {

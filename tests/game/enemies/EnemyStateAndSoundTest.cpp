@@ -159,19 +159,15 @@ TEST_F(EnemyStateAndSoundTest, AnAttackWithoutItsEventsNeverHurts) {
     EXPECT_EQ(stage.count("player_die"), 0);
 }
 
-TEST_F(EnemyStateAndSoundTest, ABoxSwitchedOnWithoutItsEndStaysOnUntilTheTimeStopOrTheDeath) {
+TEST_F(EnemyStateAndSoundTest, ABoxSwitchedOnWithoutItsEndGoesOffWithTheAttacksStateOrTheDeath) {
     EnemyAI* lumberjack = facingTheHero("axe_open");
     hero()->takeBuff({PlayerBuff::Immortal, 10.0f}, false);
-    stage.advance(1.2f);
+    ASSERT_TRUE(stage.tickUntil([&] { return lumberjack->getAttackBox()->isActive(); }, 1.0f));
+    ASSERT_TRUE(stage.tickUntil([&] { return stateOf(lumberjack) != State::Attack; }, 2.0f));
     EXPECT_FALSE(lumberjack->_attacking);
-    EXPECT_TRUE(lumberjack->getAttackBox()->isActive()) << "the attack is over, the box still on";
-    Commons::setTimeDelayEnemy(1.0f);
-    stage.tick();
-    EXPECT_FALSE(lumberjack->getAttackBox()->isActive());
+    EXPECT_FALSE(lumberjack->getAttackBox()->isActive()) << "the attack is over, its box with it";
 
-    Commons::setTimeDelayEnemy(0.0f);
-    stage.advance(1.5f);
-    ASSERT_TRUE(lumberjack->getAttackBox()->isActive());
+    ASSERT_TRUE(stage.tickUntil([&] { return lumberjack->getAttackBox()->isActive(); }, 3.0f));
     HitInfo kill;
     kill.damage = 1000;
     kill.hitType = HitType::Sword;

@@ -6,6 +6,7 @@
 #include "src/enemies/KitsuneSkillRock.h"
 #include "src/enemies/KitsuneSkillSkull.h"
 #include "src/objects/PhysicsGround.h"
+#include "src/progression/Commons.h"
 #include "src/scene/GameLayer.h"
 #include "tests/game/enemies/BossFixture.h"
 #include "tests/support/LogCapture.h"
@@ -88,6 +89,25 @@ TEST_F(KitsuneBossTest, TheHitToExactlyHalfCountsAndTheNextWaitsForTheChangeThat
     EXPECT_NEAR((body.upperBound.x - body.lowerBound.x) * 32.0f, 40.0f, 1.0f);
     strike(boss, 10);
     EXPECT_EQ(boss->getHP(), 40);
+}
+
+TEST_F(KitsuneBossTest, AChangeCutShortByATimeStopStillEndsInTheSecondForm) {
+    KitsuneBoss* boss = load(300, {{"hp", "100"}});
+    ASSERT_NE(boss, nullptr);
+    heroImmortal();
+    strike(boss, 60);
+    ASSERT_EQ(stateOf(boss), State::Transfiguration);
+    Commons::setTimeDelayEnemy(1.0f);
+    stage.tick();
+    EXPECT_EQ(stateOf(boss), State::Idle) << "the time stop stands it still";
+    EXPECT_FALSE(boss->_transforming);
+    EXPECT_FALSE(boss->_attacking);
+    EXPECT_EQ(boss->getAnimation()->getCurrentSpine(), boss->getAnimation()->getSpine(1));
+    EXPECT_EQ(boss->getState()->getAnimationName(State::Run), "move");
+    Commons::setTimeDelayEnemy(0.0f);
+    stage.tick();
+    strike(boss, 10);
+    EXPECT_EQ(boss->getHP(), 30) << "changed, it takes hits below half";
 }
 
 TEST_F(KitsuneBossTest, AHitThatStartsTheChangeStopsTheShaking) {
