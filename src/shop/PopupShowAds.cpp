@@ -159,7 +159,7 @@ void PopupShowAds::createListView() {
 
 void PopupShowAds::initAds() {
     if (!_listView) return;
-    _countdownText = nullptr;
+    _countdowns.clear();
     _listView->removeAllItems();
     for (const AdsItem& item : _items) {
         if (engine::ui::Widget* row = creatItemAds(item)) _listView->pushBackCustomItem(row);
@@ -248,16 +248,21 @@ void PopupShowAds::addSingleVideoContent(engine::ui::Widget* row, BaseButton* bu
         row->addChild(amount);
     }
     if (!button) return;
-    button->setEnabled(item.canWatch(Utils::getSecondOnDay()));
+    const int now = Utils::getSecondOnDay();
+    button->setEnabled(item.canWatch(now));
     engine::ui::Text* countdown = nullptr;
     if (item.time > 0) {
-        countdown = makeText(Utils::secondtoTime(item.time), 30.0f, "ffed59");
+        // A row opened during its cool-down shows what is left of it, not the whole length.
+        const bool cooling = item.coolDownEnd > now;
+        countdown =
+            makeText(Utils::secondtoTime(cooling ? item.coolDownEnd - now : item.time), 30.0f, "ffed59");
         if (countdown) {
+            countdown->setName(kCountdownName);
             countdown->enableOutline(Utils::stringToColor4B("6c544c"), 3);
             countdown->setPosition(button->getPosition() + engine::Vec2(0.0f, 5.0f));
             countdown->setVisible(!button->isEnabled());
             row->addChild(countdown, 1);
-            _countdownText = countdown;
+            _countdowns.push_back({countdown, item.coolDownEnd, cooling});
         }
     }
     button->addClickEventListener([this, item, button, countdown](engine::Ref*) {
@@ -298,13 +303,19 @@ void PopupShowAds::onAdWatched(bool paid, const AdsItem& offer, BaseButton* butt
         return;
     }
     // 3, 4. The row goes dark for its cool-down, or for the day once the uses are spent.
-    if (offer.time > 0) {
-        _coolDownRunning = true;
-        if (button) button->setEnabled(false);
-        if (countdown) countdown->setVisible(true);
-    }
     const auto recorded = std::find_if(_items.begin(), _items.end(),
                                        [&offer](const AdsItem& item) { return item.name == offer.name; });
+    if (offer.time > 0) {
+        if (button) button->setEnabled(false);
+        if (countdown) countdown->setVisible(true);
+        // The row's own clock starts now, also while the message is still up.
+        const auto shown = std::find_if(_countdowns.begin(), _countdowns.end(),
+                                        [countdown](const Countdown& row) { return row.text == countdown; });
+        if (shown != _countdowns.end() && recorded != _items.end()) {
+            shown->end = recorded->coolDownEnd;
+            shown->cooling = true;
+        }
+    }
     if (button && offer.limited >= 1 && recorded != _items.end() && recorded->uses >= offer.limited) {
         button->setEnabled(false);
     }
@@ -397,14 +408,24 @@ void PopupShowAds::update(float dt) {
         _year = year;
         resetData();
     }
-    // 3. The running cool-down.
+    // 3. Every cooling row counts down its own time; a row whose time is up is offered again.
     const int now = Utils::getSecondOnDay();
-    if (now == _latestCoolDownEnd) return;
-    if (now >= _latestCoolDownEnd && _coolDownRunning) {
-        _coolDownRunning = false;
-        initAds();
+    bool cooledDown = false;
+    for (Countdown& row : _countdowns) {
+        if (!row.cooling) continue;
+        if (now >= row.end) {
+            row.cooling = false;
+            cooledDown = true;
+        } else {
+            row.text->setString(Utils::secondtoTime(row.end - now));
+        }
     }
-    if (_countdownText) _countdownText->setString(Utils::secondtoTime(_latestCoolDownEnd - now));
+    if (cooledDown) initAds();
+}
+
+engine::ui::Text* PopupShowAds::getCountdownText(int row) const {
+    engine::ui::Widget* item = _listView ? _listView->getItem(row) : nullptr;
+    return item ? item->getChildByName<engine::ui::Text>(kCountdownName) : nullptr;
 }
 
 bool PopupShowAds::onBackPressed() {

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kRewardEvent = "watch_video_reward_ev";
     static constexpr const char* kWatchButtonName = "btnEnable";
     static constexpr const char* kFillName = "cashBar";
+    static constexpr const char* kCountdownName = "textCountdown";
     static constexpr int kRewardedAd = 0;
     static constexpr int kNativeAdSlot = 1;
     // Seconds between the release of a row's button and its click.
@@ -59,7 +60,8 @@ public:
 
     const std::vector<AdsItem>& getItems() const { return _items; }
     engine::ui::ListView* getListView() const { return _listView; }
-    engine::ui::Text* getCountdownText() const { return _countdownText; }
+    // The countdown of a row with a cool-down; null for a row without one.
+    engine::ui::Text* getCountdownText(int row) const;
     int getLatestCoolDownEnd() const { return _latestCoolDownEnd; }
 
     PopupShowAds() = default;
@@ -77,14 +79,21 @@ private:
     void saveProgress() const;
     bool isStacked() const;
 
+    // The countdown of one row and the second of the day its cool-down ends; cooling while the
+    // row waits for that second.
+    struct Countdown {
+        engine::ui::Text* text;
+        int end;
+        bool cooling;
+    };
+
     std::vector<AdsItem> _items;
     engine::Value _saved;
     engine::ui::ListView* _listView = nullptr;
-    // The countdown of the last row built with a cool-down; it goes with the rows.
-    engine::ui::Text* _countdownText = nullptr;
+    // One for each row built with a cool-down; the texts go with the rows.
+    std::vector<Countdown> _countdowns;
     // Seconds since local midnight.
     int _latestCoolDownEnd = 0;
-    bool _coolDownRunning = false;
     int _day = 0;
     int _year = 0;
 };

@@ -126,11 +126,11 @@ TEST_F(PopupShowAdsTest, AGrowingGoldOfferWithACoolDownAndADailyLimit) {
         EXPECT_EQ(Commons::getCurrentGold(), total);
         pressOk();
         EXPECT_FALSE(button(popup, 0)->isEnabled()) << "cooling down";
-        ASSERT_NE(popup->getCountdownText(), nullptr);
-        EXPECT_TRUE(popup->getCountdownText()->isVisible());
+        ASSERT_NE(popup->getCountdownText(0), nullptr);
+        EXPECT_TRUE(popup->getCountdownText(0)->isVisible());
         passSeconds(100);
         engine.tick();
-        EXPECT_EQ(popup->getCountdownText()->getString(), "03:20");
+        EXPECT_EQ(popup->getCountdownText(0)->getString(), "03:20");
         passSeconds(201);
         engine.tick();
         EXPECT_EQ(button(popup, 0)->isEnabled(), watchNumber < 2) << "back after 300 s, until the third";
@@ -231,9 +231,9 @@ TEST_F(PopupShowAdsTest, AWatchCountsTheMomentTheAdPaysAndNotBefore) {
     popup = open();
     EXPECT_TRUE(hasText(popup, 0, "X   150"));
     EXPECT_FALSE(button(popup, 0)->isEnabled()) << "the cool-down survived";
-    ASSERT_NE(popup->getCountdownText(), nullptr);
-    EXPECT_TRUE(popup->getCountdownText()->isVisible());
-    EXPECT_EQ(popup->getCountdownText()->getString(), "05:00");
+    ASSERT_NE(popup->getCountdownText(0), nullptr);
+    EXPECT_TRUE(popup->getCountdownText(0)->isVisible());
+    EXPECT_EQ(popup->getCountdownText(0)->getString(), "05:00");
     EXPECT_TRUE(hasText(popup, 2, "1/5"));
 }
 
@@ -244,7 +244,57 @@ TEST_F(PopupShowAdsTest, ReopeningAfterACoolDownShowsTheRowAgain) {
     passSeconds(301);
     popup = open();
     EXPECT_TRUE(button(popup, 0)->isEnabled());
-    EXPECT_FALSE(popup->getCountdownText()->isVisible());
+    EXPECT_FALSE(popup->getCountdownText(0)->isVisible());
+}
+
+TEST_F(PopupShowAdsTest, EveryCoolingRowCountsDownItsOwnTimeAndComesBackWhenItIsUp) {
+    // Two offers with cool-downs of their own, as the game ships them.
+    useOffers(R"([[
+  {"name": "ads_gold", "quantity": 1, "gold": 100, "gold_add": 50, "limited": 3, "time": 300},
+  {"name": "ads_gem", "quantity": 1, "gem": 5, "time": 600}]])");
+    // What a row shows: its countdown while it cools, "ready" while it can be watched.
+    auto shown = [](PopupShowAds* popup, int i) -> std::string {
+        engine::ui::Text* countdown = popup->getCountdownText(i);
+        if (!countdown) return "no countdown";
+        if (button(popup, i)->isEnabled()) return countdown->isVisible() ? "ready, counting" : "ready";
+        return countdown->isVisible() ? countdown->getString() : "disabled, no clock";
+    };
+    PopupShowAds* popup = open();
+    watch(popup, 0);
+    passSeconds(120);
+    engine.tick();
+    EXPECT_EQ(shown(popup, 0), "03:00");
+    EXPECT_EQ(shown(popup, 1), "ready");
+    watch(popup, 1);
+    passSeconds(60);
+    engine.tick();
+    EXPECT_EQ(shown(popup, 0), "02:00");
+    EXPECT_EQ(shown(popup, 1), "09:00");
+
+    // Opened again during both cool-downs, it goes on counting each, and offers each row again
+    // once its own time is up.
+    stack->popLayer();
+    passSeconds(30);
+    popup = open();
+    struct Moment {
+        double passed;
+        const char* gold;
+        const char* gem;
+    };
+    const Moment moments[] = {
+        {0, "01:30", "08:30"},
+        {1, "01:29", "08:29"},
+        {89, "ready", "07:00"},  // the gold row's time is up, the gem row's goes on
+        {419, "ready", "00:01"},
+        {1, "ready", "ready"},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::string(moment.gold) + " / " + moment.gem);
+        passSeconds(moment.passed);
+        engine.tick();
+        EXPECT_EQ(shown(popup, 0), moment.gold);
+        EXPECT_EQ(shown(popup, 1), moment.gem);
+    }
 }
 
 TEST_F(PopupShowAdsTest, SavedProgressIsReadRecordByRecord) {
