@@ -189,6 +189,10 @@ public:
     void animTextTimeStop(std::function<void()> completion);
     void animTextBooster(std::function<void()> completion);
     void animTextBoom(std::function<void()> completion);
+    // A pick-up or shop credit of gold or gems: the wallet takes it by its own rule (nothing of an
+    // amount that would pass 2147483647) and the scene's copy grows by what the wallet took.
+    void creditGold(int amount);
+    void creditGems(int amount);
 
     // ---- reading the stage
     // Zone × 100 + stage, both counted from 0.

@@ -3,7 +3,9 @@
 // wallet's, and its icon or button pulses.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -120,7 +122,28 @@ void countToWallet(GameLayer& scene, const Rule& rule, std::function<void()> com
     runner->runAction(engine::Repeat::create(engine::Sequence::create(engine::DelayTime::create(wait), step), steps));
 }
 
+// The copy moves by what the wallet took; one that lags behind the wallet or runs ahead of it
+// still stays within an int.
+void followWallet(int& copy, int walletBefore, int walletAfter) {
+    const std::int64_t moved = static_cast<std::int64_t>(copy) + walletAfter - walletBefore;
+    copy = static_cast<int>(std::clamp<std::int64_t>(moved, INT_MIN, INT_MAX));
+}
+
 }  // namespace
+
+// ---- credits of gold and gems
+
+void GameLayer::creditGold(int amount) {
+    const int before = Commons::getCurrentGold();
+    Commons::addGold(amount);
+    followWallet(_goldMirror, before, Commons::getCurrentGold());
+}
+
+void GameLayer::creditGems(int amount) {
+    const int before = Commons::getCurrentGem();
+    Commons::addGem(amount);
+    followWallet(_gemMirror, before, Commons::getCurrentGem());
+}
 
 // ---- the family: one per count of the HUD
 

@@ -477,30 +477,26 @@ void GameLayer::updateTimeIcon(float dt, bool reset) {
 void GameLayer::onReciveGold(const Value& amount) {
     const int gold = amount.asInt();
     _gold += gold;
-    _goldMirror += gold;
-    Commons::addGold(gold);
+    creditGold(gold);
     WidgetText::setString(_textGold, grouped(Commons::getCurrentGold()));
 }
 
 void GameLayer::onReciveDiamond(const Value& amount) {
     const int gems = amount.asInt();
     _gems += gems;
-    _gemMirror += gems;
-    Commons::addGem(gems);
+    creditGems(gems);
     WidgetText::setString(_textDiamond, grouped(Commons::getCurrentGem()));
 }
 
 void GameLayer::onReciveGoldShop(const Value& amount) {
     const int gold = amount.asInt();
-    _goldMirror += gold;
-    Commons::addGold(gold);
+    creditGold(gold);
     WidgetText::setString(_textGold, grouped(Commons::getCurrentGold()));
 }
 
 void GameLayer::onReciveDiamondShop(const Value& amount) {
     const int gems = amount.asInt();
-    _gemMirror += gems;
-    Commons::addGem(gems);
+    creditGems(gems);
     WidgetText::setString(_textDiamond, grouped(Commons::getCurrentGem()));
 }
 

@@ -412,6 +412,39 @@ TEST_F(GameLayerItemsTest, PickUpsAndShopCreditsReachTheWalletTheRunAndTheHud) {
     EXPECT_EQ(Commons::getImmortal(), 0) << "the poster credits the wallet itself";
 }
 
+TEST_F(GameLayerItemsTest, NearTheWalletsLimitTheHudsCopiesTakeOnlyWhatTheWalletTakes) {
+    const int limit = 2147483647;
+    load({.gold = limit - 10, .gems = limit - 3});
+    struct Step {
+        const char* event;
+        int amount;
+        int gold, gems;  // the wallet and the HUD's copies after it
+    };
+    const Step steps[] = {
+        {"drop_gold", 50, limit - 10, limit - 3},      // refused: it would pass the limit
+        {"drop_gold_shop", 11, limit - 10, limit - 3},  // refused
+        {"drop_gold", 10, limit, limit - 3},            // exactly up to the limit
+        {"drop_gold_shop", 1, limit, limit - 3},
+        {"drop_gem", 4, limit, limit - 3},
+        {"drop_gem_shop", 3, limit, limit},
+        {"drop_gem", 1, limit, limit},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.event) + " " + std::to_string(step.amount));
+        post(step.event, engine::Value(step.amount));
+        EXPECT_EQ(Commons::getCurrentGold(), step.gold);
+        EXPECT_EQ(Commons::getCurrentGem(), step.gems);
+        EXPECT_EQ(scene()->_goldMirror, step.gold);
+        EXPECT_EQ(scene()->_gemMirror, step.gems);
+    }
+    // Level with the wallet: nothing left to count.
+    scene()->geishaPack();
+    for (int frame = 0; frame < 40; ++frame) stage().tick();
+    EXPECT_EQ(WidgetText::getString(scene()->_textGold), "2,147,483,647");
+    EXPECT_EQ(WidgetText::getString(scene()->_textDiamond), "2,147,483,647");
+    EXPECT_EQ(scene()->_goldMirror, limit);
+}
+
 TEST_F(GameLayerItemsTest, ABigCountRunsAtMostOneStepAFrameAndEndsOnTheWallet) {
     load();
     Commons::addGold(100000);
