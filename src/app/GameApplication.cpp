@@ -276,8 +276,10 @@ void GameApplication::storeBossItemsOwned() {
 void GameApplication::countLaunch(std::int64_t now) {
     settings().setIntegerForKey(kWinStreakSetting, 0);
     settings().setBoolForKey(Commons::kHardModeSetting, false);
-    if (settings().getIntegerForKey(kRetryPromptTimeSetting, -1) < 0) {
-        settings().setIntegerForKey(kRetryPromptTimeSetting, static_cast<int>(now + kRetryPromptDelay));
+    // Kept as a double: whole seconds stay exact far past 2038, where a 32-bit count ends, and
+    // reading it so also honours the integer that earlier versions stored.
+    if (settings().getDoubleForKey(kRetryPromptTimeSetting, -1.0) < 0.0) {
+        settings().setDoubleForKey(kRetryPromptTimeSetting, static_cast<double>(now + kRetryPromptDelay));
     }
     settings().setIntegerForKey(kRetryPromptMainSetting, -1);
     settings().setIntegerForKey(kLaunchCountSetting, settings().getIntegerForKey(kLaunchCountSetting, 0) + 1);

@@ -39,6 +39,7 @@ public:
     static constexpr const char* kBossMaskSetting = "mask_drop_boss";
     static constexpr const char* kBossStageWonSetting = "map_kill_boss";
     static constexpr const char* kWinStreakSetting = "index_pass";
+    // Seconds since the epoch, stored as a double (an integer in stores written before).
     static constexpr const char* kRetryPromptTimeSetting = "time_check_retry_popup";
     static constexpr const char* kRetryPromptMainSetting = "show_popup_retry_main";
     static constexpr const char* kLaunchCountSetting = "show_rate_popup";

@@ -481,6 +481,34 @@ TEST_F(GameApplicationTest, EveryLaunchResetsTheRunCountersAndCountsItselfOnce) 
     EXPECT_EQ(settings().getIntegerForKey("time_check_retry_popup"), firstNow + 86399);
 }
 
+TEST_F(GameApplicationTest, TheRetryPromptTimeHoldsDatesPast2038AndKeepsTheOneStoredBefore) {
+    const double in2040 = 2208988800.0;  // 2040-01-01, past a 32-bit count of seconds
+    struct Case {
+        const char* stored;  // as an earlier version left it: nothing, or an integer
+        int storedValue;
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing", 0, in2040 + 86399.0},
+        {"an unset -1", -1, in2040 + 86399.0},
+        {"a time from before", 1700000000, 1700000000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        settings().deleteValueForKey("time_check_retry_popup");
+        if (c.storedValue != 0) settings().setIntegerForKey("time_check_retry_popup", c.storedValue);
+        engine::Clock::getInstance().setFixedTime(in2040);
+        launch();
+        EXPECT_EQ(settings().getDoubleForKey("time_check_retry_popup"), c.expected);
+        // The next day, read back from the file: the same time, not started again.
+        endGame();
+        engine::Clock::getInstance().setFixedTime(in2040 + 86400.0);
+        launch();
+        EXPECT_EQ(settings().getDoubleForKey("time_check_retry_popup"), c.expected);
+        endGame();
+    }
+}
+
 TEST_F(GameApplicationTest, ASaveStoreThatCannotBeOpenedLeavesTheGameAtItsDefaults) {
     // A folder where the database file should be.
     ASSERT_TRUE(
