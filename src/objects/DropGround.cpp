@@ -39,9 +39,10 @@ HitInfo crushHit() {
 
 DropGround::DropGround() { _maskBits = 0x0077; }
 
-void DropGround::lazyInit() {
-    PhysicsGround::lazyInit();
-    setBodyType(b2_staticBody);
+void DropGround::initShapeAndPosition() {
+    PhysicsGround::initShapeAndPosition();
+    // Read here, before the base's initialisation activates a block that activates itself: the
+    // drop it schedules then waits this block's own delay.
     if (_config) {
         _dropDelay = _config->getFloat("delay", 0.0f);
         _returnDelay = _config->getFloat("cooldown", 0.0f);
@@ -49,7 +50,12 @@ void DropGround::lazyInit() {
         _distance = _config->getFloat("distance", 0.0f);
         _stopAtEnd = _config->getBool("stop", false);
     }
-    if (_dropDelay <= 0.0f) _dropDelay = kDefaultDropDelay;
+    if (!(_dropDelay > 0.0f)) _dropDelay = kDefaultDropDelay;
+}
+
+void DropGround::lazyInit() {
+    PhysicsGround::lazyInit();
+    setBodyType(b2_staticBody);
     _startPos = getPosition();
     setGravityScale(0.0f);
     const std::string layerName = _config ? _config->getString("decor_layer", "") : "";

@@ -23,6 +23,8 @@ public:
     DropGround();
 
     void lazyInit() override;
+    // The shape, then the drop's settings ("delay", "cooldown", "speed", "distance", "stop").
+    void initShapeAndPosition() override;
     void onBeginContact(b2Fixture* other, b2Contact* contact) override;
     // Drops only when the map object itself names "auto_activate" (whatever its value): a block
     // without it waits for the hero to land on it.

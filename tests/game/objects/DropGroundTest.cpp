@@ -89,6 +89,27 @@ TEST_F(DropGroundTest, DistanceCooldownAndStopDecideWhereTheBlockEndsUp) {
     }
 }
 
+TEST_F(DropGroundTest, ABlockThatActivatesItselfWaitsItsOwnDelay) {
+    const struct {
+        const char* delay;  // null: no "delay" at all
+        float expected;     // seconds from the stage's start to the drop
+    } cases[] = {{"1", 1.0f}, {"0.6", 0.6f}, {"0", 0.1f}, {"-2", 0.1f}, {nullptr, 0.1f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay ? c.delay : "no delay");
+        testing_support::StageHarness run(engine);
+        MapBuilder::Properties properties{{"speed", "100"}, {"auto_activate", "true"}};
+        if (c.delay) properties.push_back({"delay", c.delay});
+        ASSERT_TRUE(run.loadMapXml(blockMap(properties, 200, kFloorTop).xml()));
+        auto* dropping = run.object(2)->getComponent<DropGround>(PhysicsComponent::kName);
+        float waited = 0.0f;
+        while (dropping->isIdle() && waited < 2.0f) {
+            run.tick();
+            waited += 1.0f / 60.0f;
+        }
+        EXPECT_NEAR(waited, c.expected, 0.04f);
+    }
+}
+
 TEST_F(DropGroundTest, ANewDropIsNotLiftedByTheTimerOfAnEarlierOne) {
     ASSERT_TRUE(load(blockMap({{"speed", "400"}, {"distance", "100"}, {"cooldown", "1"}, {"auto_activate", "true"}},
                               200, kFloorTop)));
