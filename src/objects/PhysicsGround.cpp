@@ -8,13 +8,17 @@
 #include "engine/base/Log.h"
 #include "engine/nodes/ClippingNode.h"
 #include "engine/nodes/DrawNode.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "objects/PlayerBulletPhysics.h"
+#include "progression/Commons.h"
+#include "progression/StageManager.h"
 #include "world/ConfigComponent.h"
 #include "world/HitInfo.h"
 #include "world/ObjectManager.h"
 #include "world/PhysicsCategory.h"
 #include "world/SoundTargetComponent.h"
+#include "world/TiledMapInfo.h"
 
 namespace {
 
@@ -35,6 +39,24 @@ engine::Sprite* spriteOf(const char* frame, const char* file) {
         return engine::Sprite::createWithSpriteFrameName(frame);
     }
     return file ? engine::Sprite::create(file) : nullptr;
+}
+
+// The height in pixels of the stage map the scene builds, or 0 when there is none.
+float stageMapHeight() {
+    const bool hardMode = engine::UserDefault::getInstance().getBoolForKey(Commons::kHardModeSetting, false);
+    const TiledMapInfo* map = StageManager::getInstance()->getCurrentMap(hardMode);
+    return map ? map->getMapSize().height * map->getTileSize().height : 0.0f;
+}
+
+// One ice picture per 32 px of a face of that height. Ice above the top of the map is never seen,
+// and both heights come from the map file, which may say anything: the count stays within
+// PhysicsGround::kMaxIcePerFace and is converted only once it fits an int.
+int iceCountOnFace(float faceHeight) {
+    const float mapHeight = stageMapHeight();
+    if (mapHeight > 0.0f) faceHeight = std::min(faceHeight, mapHeight);
+    const float count = faceHeight / kIceStep;
+    if (!(count >= 1.0f)) return 0;
+    return static_cast<int>(std::min(count, static_cast<float>(PhysicsGround::kMaxIcePerFace)));
 }
 
 }  // namespace
@@ -149,7 +171,7 @@ void PhysicsGround::initIceFaces() {
 
 void PhysicsGround::initSlipperySideImage(bool rightFace) {
     if (!_owner) return;
-    const int count = static_cast<int>(_size.height / kIceStep);
+    const int count = iceCountOnFace(_size.height);
     const float x = rightFace ? _size.width / 2.0f + 4.0f : -(_size.width / 2.0f + 4.0f);
     for (int i = 0; i < count; ++i) {
         engine::Sprite* ice = spriteOf(kIceFrame, kIceFile);

@@ -18,6 +18,8 @@ public:
     static constexpr ObjectType kType = 0;
     static constexpr float kFriction = 1.0f;
     static constexpr const char* kImpactSound = "sfx_impact_land_shuriken";
+    // Ice pictures on one face at most, whatever heights the map gives (far taller than a stage).
+    static constexpr int kMaxIcePerFace = 1024;
 
     // Which side faces carry ice ("slippery_side").
     enum SlipperySide : int { kNoIce = 0, kIceRight = 1, kIceLeft = 2, kIceBoth = -1 };
@@ -33,6 +35,7 @@ public:
 
     // The picture of a box ground, with its ice.
     virtual void initImage();
+    // One ice picture per 32 px of the face, over no more of it than the stage map is high.
     virtual void initSlipperySideImage(bool rightFace);
     // The picture of a polygon ground, clipped to the outline. Moves every point 1 px away from the
     // outline's centre: the body is built from the moved points, so the picture never shows a seam.

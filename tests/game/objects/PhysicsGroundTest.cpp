@@ -94,6 +94,31 @@ TEST_F(PhysicsGroundTest, ASolidBoxWithAStretchedDarkPictureAndIceOnItsFaces) {
     EXPECT_EQ(iceOn(ground(2), false).size(), 2u);
 }
 
+TEST_F(PhysicsGroundTest, IceCoversNoMoreOfAFaceThanTheMapIsHighWhateverHeightsTheMapGives) {
+    const struct {
+        const char* name;
+        int mapTiles;          // the map's height in 32 px tiles
+        float height;          // the ground's in the map
+        const char* defaults;  // configs/objects.json
+        std::size_t perFace;
+    } cases[] = {
+        {"taller than its map", 20, 3200.0f, "{}", 20},
+        {"on a map of absurd height", 2000, 64000.0f, "{}", PhysicsGround::kMaxIcePerFace},
+        // A map reads whole pixels into an int; the type's defaults may hold any number.
+        {"more ice than an int counts", 20, 100.0f, R"({"ground": {"type": 0, "width": 64, "height": 1e11}})", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.writeResource("configs/objects.json", c.defaults);
+        testing_support::StageHarness run(engine);
+        ASSERT_TRUE(run.loadMapXml(MapBuilder(40, c.mapTiles).ground(1, 100, 0, 200, c.height, {{"slippery_side", "-1"}}).xml()));
+        auto* block = run.object(1)->getComponent<PhysicsGround>(PhysicsComponent::kName);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(iceOn(block, true).size(), c.perFace);
+        EXPECT_EQ(iceOn(block, false).size(), c.perFace);
+    }
+}
+
 TEST_F(PhysicsGroundTest, TheLeftBoundaryWallIsSolidAndShowsNothing) {
     ASSERT_TRUE(load(MapBuilder(40, 20)));
     PhysicsGround* wall = leftWall();
