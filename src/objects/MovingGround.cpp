@@ -112,9 +112,10 @@ void MovingGround::onBeginContact(b2Fixture* other, b2Contact* contact) {
 // ---- along the path
 
 void MovingGround::updateMoving(float dt, bool chain) {
-    // Legs of zero length in a row: once every leg of the path has been one, the block cannot
-    // move at all and the rest of the frame is dropped.
+    // Legs of (next to) no length in a row: once every leg of the path has been one, the block
+    // cannot move to speak of and the rest of the frame is dropped.
     std::size_t emptyLegs = 0;
+    int legs = 0;
     while (true) {
         if (!_activated || dt <= 0.0f || !_isActive || _pathIndex < 0 ||
             _pathIndex >= static_cast<int>(_path.size()) || !_owner) {
@@ -128,10 +129,12 @@ void MovingGround::updateMoving(float dt, bool chain) {
             if (distance > 0.0f) moveBy((target - current).getNormalized() * step);
             return;
         }
+        // A frame that would run round the path over and over leaves the rest of its time.
+        if (++legs > kMaxLegsPerFrame) return;
         // The point is reached within this frame: exactly onto it, then on towards the next.
         const float reached = distance * dt / step;
-        if (distance > 0.0f) {
-            updateMoving(reached, false);
+        if (distance > 0.0f) updateMoving(reached, false);
+        if (distance >= kNegligibleLeg) {
             emptyLegs = 0;
         } else if (++emptyLegs > _path.size()) {
             return;

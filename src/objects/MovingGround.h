@@ -18,6 +18,10 @@
 class MovingGround : public PhysicsGround {
 public:
     static constexpr ObjectType kType = 7;
+    // A leg shorter than this (pixels) counts as no length: no frame spins round such legs.
+    static constexpr float kNegligibleLeg = 0.01f;
+    // The points a frame reaches at most; a faster block loses the rest of that frame.
+    static constexpr int kMaxLegsPerFrame = 8;
 
     ENGINE_CREATE_FUNC(MovingGround)
     MovingGround();
@@ -30,7 +34,9 @@ public:
     using PhysicsGround::initImage;
 
     // Moves along the path for dt seconds; with `chain`, time left after reaching a point is
-    // spent towards the next one, so the speed stays the same round corners.
+    // spent towards the next one, so the speed stays the same round corners. Once every leg of
+    // the path in a row was shorter than kNegligibleLeg, or after kMaxLegsPerFrame points, the
+    // rest of dt is dropped.
     virtual void updateMoving(float dt, bool chain);
     // Drags the map object of that id along, when it has a physics component.
     virtual void addJointObject(int id);

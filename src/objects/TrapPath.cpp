@@ -32,51 +32,67 @@ void TrapPath::reverse() { std::reverse(points.begin(), points.end()); }
 void TrapPath::step(PhysicsComponent& trap, const bool& activated, float dt, bool chain) {
     engine::Node* node = trap.getOwner();
     if (!node) return;
-    // 1. and 2. The activation and the pause, in the trap's order.
-    if (pause == Pause::EvenWhenNotActivated && pauseTimer > 0.0f) {
-        pauseTimer -= dt;
-        return;
-    }
-    if (!activated) return;
-    if (pause == Pause::WhenActivated && pauseTimer > 0.0f) {
-        pauseTimer -= dt;
-        return;
-    }
-    // 3. and 4.
-    const int count = static_cast<int>(points.size());
-    if (index < 0 || index >= count) return;
-    if (pause != Pause::None && index == count - 1) atLastPoint = true;
-    // 5. and 6.
-    if (dt <= 0.0f) return;
-    const engine::Vec2 current = node->getPosition();
-    const engine::Vec2 target = points[static_cast<std::size_t>(index)];
-    const float distance = current.distance(target);
-    // 7. The pause at the far end; it holds the trap from the next step on.
-    if (pause != Pause::None && current == points.back() && pauseTimer <= 0.0f && atLastPoint && pauseDelay > 0.0f) {
-        pauseTimer = pauseDelay;
-        atLastPoint = false;
-    }
-    // 8. and 9. The target is reached within this step: the rest of the time goes on to the next.
-    const float length = speed * dt;
-    if (length > distance && chain) {
-        if (distance <= 0.0f) {
-            chooseNextTarget();
+    // Points reached in this step, and of them the last ones in a row whose legs were too short to
+    // speak of.
+    int legs = 0;
+    std::size_t emptyLegs = 0;
+    while (true) {
+        // 1. and 2. The activation and the pause, in the trap's order.
+        if (pause == Pause::EvenWhenNotActivated && pauseTimer > 0.0f) {
+            pauseTimer -= dt;
             return;
         }
-        const float reach = distance * dt / length;
-        step(trap, activated, reach, false);
-        chooseNextTarget();
-        step(trap, activated, dt - reach, true);
+        if (!activated) return;
+        if (pause == Pause::WhenActivated && pauseTimer > 0.0f) {
+            pauseTimer -= dt;
+            return;
+        }
+        // 3. and 4.
+        const int count = static_cast<int>(points.size());
+        if (index < 0 || index >= count) return;
+        if (pause != Pause::None && index == count - 1) atLastPoint = true;
+        // 5. and 6.
+        if (dt <= 0.0f) return;
+        const engine::Vec2 current = node->getPosition();
+        const engine::Vec2 target = points[static_cast<std::size_t>(index)];
+        const float distance = current.distance(target);
+        // 7. The pause at the far end; it holds the trap from the next step on.
+        if (pause != Pause::None && current == points.back() && pauseTimer <= 0.0f && atLastPoint &&
+            pauseDelay > 0.0f) {
+            pauseTimer = pauseDelay;
+            atLastPoint = false;
+        }
+        // 8. and 9. The target is reached within this step: the rest of the time goes on to the
+        // next, unless the step would run round the path over and over.
+        const float length = speed * dt;
+        if (length > distance && chain) {
+            if (++legs > kMaxLegsPerStep) return;
+            // A leg of no length ends the step there.
+            if (distance <= 0.0f) {
+                chooseNextTarget();
+                return;
+            }
+            const float reach = distance * dt / length;
+            step(trap, activated, reach, false);
+            chooseNextTarget();
+            // Nor does a path of legs too short to speak of spend the step going round them.
+            if (distance >= kNegligibleLeg) {
+                emptyLegs = 0;
+            } else if (++emptyLegs > points.size()) {
+                return;
+            }
+            dt -= reach;
+            continue;
+        }
+        // 10. One step along the leg; the leg's remainder lands exactly on its point.
+        if (!chain) {
+            moveTo(trap, target);
+            node->setPosition(target);
+        } else if (distance > 0.0f) {
+            moveTo(trap, current + (target - current) / distance * length);
+        }
         return;
     }
-    // 10. One step along the leg; the leg's remainder lands exactly on its point.
-    if (!chain) {
-        moveTo(trap, target);
-        node->setPosition(target);
-        return;
-    }
-    if (distance <= 0.0f) return;
-    moveTo(trap, current + (target - current) / distance * length);
 }
 
 void TrapPath::chooseNextTarget() {

@@ -16,7 +16,9 @@ class PhysicsComponent;
 //
 // A step spends its whole time: a point reached within it is passed, and the rest of the time
 // goes towards the next one, so the speed stays the same round corners. A leg of no length is
-// passed at once and ends the step, so a path whose points all coincide leaves the trap standing.
+// passed at once and ends the step, and so does a run of legs shorter than kNegligibleLeg as
+// long as the path, so a path whose points all (or nearly all) coincide leaves the trap standing.
+// A step reaches at most kMaxLegsPerStep points: a faster trap loses the rest of that step.
 class TrapPath {
 public:
     // Whether and how the trap pauses at the last point.
@@ -26,6 +28,9 @@ public:
         EvenWhenNotActivated // the moving spike block
     };
     static constexpr float kStationaryReach = 5.0f;
+    // A leg shorter than this (pixels) has no length to speak of.
+    static constexpr float kNegligibleLeg = 0.01f;
+    static constexpr int kMaxLegsPerStep = 8;
 
     // The start followed by one point per offset of "path".
     void read(ConfigComponent& config, const engine::Vec2& start, bool keepSpeedSign);

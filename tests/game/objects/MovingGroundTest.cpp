@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,6 +78,40 @@ TEST_F(MovingGroundTest, APathOfCoincidingPointsLeavesTheBlockInPlace) {
     ASSERT_TRUE(load(blockMap({{"path", "[[0, 0], [0, 0]]"}, {"speed", "100"}, {"direction", "1"}})));
     stage.advance(0.5f);
     EXPECT_EQ(moved(), engine::Vec2::ZERO);
+}
+
+TEST_F(MovingGroundTest, AFrameReachesAFewPointsAtMostHoweverShortItsLegs) {
+    constexpr ObjectType kCountingType = 84;
+    ObjectManager::addNewObjectHandler(kCountingType, createMapObject<MoveCounting<MovingGround>>);
+    const struct {
+        const char* name;
+        const char* path;
+        const char* speed;
+    } cases[] = {{"legs shorter than a pixel", "[[0.0001, 0]]", "100"},
+                 {"a leg run many times a frame", "[[1, 0]]", "1000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::StageHarness run(engine);
+        run.cameraFollows = false;
+        MapBuilder map = floorMap(100);
+        map.object(kCountingType, 2, 600, 300, 128, 32, {{"path", c.path}, {"speed", c.speed}, {"direction", "1"}});
+        ASSERT_TRUE(run.loadMapXml(map.xml()));
+        auto* block = run.object(2)->getComponent<MoveCounting<MovingGround>>(PhysicsComponent::kName);
+        ASSERT_NE(block, nullptr);
+        int most = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            block->moves = 0;
+            run.tick();
+            most = std::max(most, block->moves);
+        }
+        EXPECT_GT(most, 0);
+        EXPECT_LE(most, MovingGround::kMaxLegsPerFrame + 1);
+        // Still on its leg.
+        const engine::Vec2 moved = block->getOwner()->getPosition() - block->getPath().front();
+        EXPECT_GE(moved.x, -0.01f);
+        EXPECT_LE(moved.x, 1.01f);
+        EXPECT_NEAR(moved.y, 0.0f, 0.01f);
+    }
 }
 
 TEST_F(MovingGroundTest, AnInactivePathWaitsForTheHeroButACircleTurnsRegardless) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/objects/CircularSaw.h"
@@ -132,6 +133,58 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{"noPath", {{"speed", "100"}}},
                       StillCase{"noSpeed", {{"path", "[]"}}}),
     [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PathTrapTest, AStepReachesAFewPointsAtMostHoweverShortTheLegs) {
+    constexpr ObjectType kPole = 85, kBlock = 86, kSaw = 87;
+    ObjectManager::addNewObjectHandler(kPole, createMapObject<MoveCounting<SpikePole>>);
+    ObjectManager::addNewObjectHandler(kBlock, createMapObject<MoveCounting<SpikeTrapMoving>>);
+    ObjectManager::addNewObjectHandler(kSaw, createMapObject<MoveCounting<CircularSaw>>);
+    // Three points, so that no trap counts as stationary.
+    const struct {
+        const char* name;
+        const char* path;
+        const char* speed;
+    } cases[] = {{"legs shorter than a pixel", "[[0.0001, 0], [0.0001, 0]]", "100"},
+                 {"a path run many times a step", "[[1, 0], [1, 0]]", "1000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::StageHarness run(engine);
+        const MapBuilder::Properties properties = path(c.path, c.speed, "1");
+        ASSERT_TRUE(run.loadMapXml(floorMap(300)
+                                       .object(kPole, 5, 600, 300, 40, 100, properties)
+                                       .object(kBlock, 6, 800, 300, 40, 40, properties)
+                                       .object(kSaw, 7, 1000, 300, 0, 0, properties)
+                                       .xml()));
+        auto* pole = run.object(5)->getComponent<MoveCounting<SpikePole>>(PhysicsComponent::kName);
+        auto* block = run.object(6)->getComponent<MoveCounting<SpikeTrapMoving>>(PhysicsComponent::kName);
+        auto* saw = run.object(7)->getComponent<MoveCounting<CircularSaw>>(PhysicsComponent::kName);
+        ASSERT_TRUE(pole && block && saw);
+        struct Counted {
+            PhysicsComponent* trap;
+            int& moves;
+            engine::Vec2 start;
+            int most = 0;
+        };
+        Counted traps[] = {{pole, pole->moves, pole->getOwner()->getPosition()},
+                           {block, block->moves, block->getOwner()->getPosition()},
+                           {saw, saw->moves, saw->getOwner()->getPosition()}};
+        for (int frame = 0; frame < 30; ++frame) {
+            for (Counted& counted : traps) counted.moves = 0;
+            run.tick(kFrame);
+            for (Counted& counted : traps) counted.most = std::max(counted.most, counted.moves);
+        }
+        for (const Counted& counted : traps) {
+            SCOPED_TRACE(counted.trap->getOwner()->getTag());
+            EXPECT_GT(counted.most, 0);
+            EXPECT_LE(counted.most, TrapPath::kMaxLegsPerStep + 1);
+            // Still on its path.
+            const engine::Vec2 moved = counted.trap->getOwner()->getPosition() - counted.start;
+            EXPECT_GE(moved.x, -0.01f);
+            EXPECT_LE(moved.x, 2.01f);
+            EXPECT_NEAR(moved.y, 0.0f, 0.01f);
+        }
+    }
+}
 
 TEST_F(PathTrapTest, TwoPointsWithinFivePixelsMakeAStationaryTrapThatTheAreaSwitchesOff) {
     ASSERT_TRUE(load(floorMap(300, 200)

@@ -41,6 +41,18 @@ public:
 // A type id no game class uses.
 constexpr EnemyType kRecordingEnemyType = 295;
 
+// A map object of kind T that counts the moves of its body (the test resets the count).
+template <class T>
+class MoveCounting : public T {
+public:
+    ENGINE_CREATE_FUNC(MoveCounting)
+    void setBodyTransform(const engine::Vec2& position, float degrees) override {
+        ++moves;
+        T::setBodyTransform(position, degrees);
+    }
+    int moves = 0;
+};
+
 // A stage on the sample content pack with a recording enemy kind registered.
 class StageTest : public ::testing::Test {
 protected:
