@@ -353,6 +353,8 @@ void PhysicsComponent::removeAllShape() {
             if (!_body) return;
             _physicsWorld->destroyFixture(_body, fixture);
         }
+        // The capsule went with the rest: its list must not hand out the destroyed fixtures.
+        _capsuleFixtures.clear();
         if (_rayCastObject.getFixture() &&
             std::find(fixtures.begin(), fixtures.end(), _rayCastObject.getFixture()) != fixtures.end()) {
             _rayCastObject.clearFixture();

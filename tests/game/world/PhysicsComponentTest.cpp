@@ -84,6 +84,24 @@ TEST_F(PhysicsComponentTest, CapsulesAreBuiltFromCirclesAndABox) {
     EXPECT_EQ(fixtures, 3);
 }
 
+TEST_F(PhysicsComponentTest, RemovingEveryShapeForgetsTheCapsuleWithIt) {
+    RefPtr<PhysicsProbe> probe = makeProbe(Vec2(), b2_dynamicBody);
+    ASSERT_EQ(probe->changeCapsuleShape(20, 60, Vec2(0, 30)).size(), 3u);
+    probe->removeAllShape();
+    EXPECT_EQ(probe->getBody()->GetFixtureList(), nullptr);
+    EXPECT_TRUE(probe->getCapsuleFixtures().empty());
+
+    // Asked for inside a step, the removal (and the list's) waits for the step to end.
+    RefPtr<PhysicsProbe> wall = makeProbe(Vec2(), b2_staticBody);
+    wall->addBoxShape(64, 64);
+    ASSERT_EQ(probe->changeCapsuleShape(20, 60, Vec2(0, 30)).size(), 3u);
+    probe->onBegin = [&probe](b2Fixture*, b2Contact*) { probe->removeAllShape(); };
+    world->update(0.01f);
+    ASSERT_GT(probe->begins, 0);
+    EXPECT_EQ(probe->getBody()->GetFixtureList(), nullptr);
+    EXPECT_TRUE(probe->getCapsuleFixtures().empty());
+}
+
 TEST_F(PhysicsComponentTest, PolygonsBox2DWouldRejectAddNoFixture) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
