@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
-// An element's attributes in document order, as name/value pairs (entities already resolved).
-using SAXAttributes = std::vector<std::pair<std::string, std::string>>;
+// An element's attributes in document order, as name/value pairs (entities already resolved):
+// views into the document, valid while startElement runs, each followed by a NUL.
+using SAXAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // Receives a document's events in document order. `context` is the parser that calls.
 class SAXDelegator {
@@ -41,8 +43,17 @@ public:
     bool parseString(const std::string& xml);
     bool parse(const char* xml, std::size_t length);
 
+    // Elements named so, whose start tag holds `startTagPart` (any when empty), hand their text to
+    // the delegate straight from the input instead of through the document's copy and scan: a
+    // large run of plain text (a map's CSV tiles) costs a single pass then. Only text that the
+    // document would deliver unchanged takes that way (character data alone up to the element's
+    // end tag: no markup, entity, carriage return or NUL in it); the events are the same either way.
+    void setRawTextElement(std::string name, std::string startTagPart = {});
+
 private:
     SAXDelegator* _delegator = nullptr;
+    std::string _rawTextName;
+    std::string _rawTextTagPart;
 };
 
 }  // namespace engine

@@ -53,7 +53,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return pieces;
 }
 
-const std::string kEmpty;
 
 }  // namespace
 
@@ -64,29 +63,30 @@ class TiledMapInfo::Attributes {
 public:
     explicit Attributes(const engine::SAXAttributes& list) : _list(list) {}
 
-    const std::string* find(std::string_view name) const {
+    // The value's text is followed by a NUL (the parser's promise), so C functions may read it.
+    const std::string_view* find(std::string_view name) const {
         for (const auto& [key, value] : _list) {
             if (key == name) return &value;
         }
         return nullptr;
     }
     bool has(std::string_view name) const { return find(name) != nullptr; }
-    const std::string& text(std::string_view name) const {
-        const std::string* value = find(name);
-        return value ? *value : kEmpty;
+    std::string_view text(std::string_view name) const {
+        const std::string_view* value = find(name);
+        return value ? *value : std::string_view();
     }
     int asInt(std::string_view name) const {
-        const std::string* value = find(name);
-        return value ? leadingInteger(*value) : 0;
+        const std::string_view* value = find(name);
+        return value ? clampToInt(std::strtoll(value->data(), nullptr, 10)) : 0;
     }
     unsigned int asUnsigned(std::string_view name) const {
-        const std::string* value = find(name);
-        return value ? static_cast<unsigned int>(std::strtoll(value->c_str(), nullptr, 10)) : 0u;
+        const std::string_view* value = find(name);
+        return value ? static_cast<unsigned int>(std::strtoll(value->data(), nullptr, 10)) : 0u;
     }
     // As written, infinite or not a number included.
     float asNumber(std::string_view name) const {
-        const std::string* value = find(name);
-        return value ? static_cast<float>(std::atof(value->c_str())) : 0.0f;
+        const std::string_view* value = find(name);
+        return value ? static_cast<float>(std::atof(value->data())) : 0.0f;
     }
     // 0 for a number the float cannot hold.
     float asFloat(std::string_view name) const {
@@ -94,7 +94,7 @@ public:
         return std::isfinite(number) ? number : 0.0f;
     }
     bool asBool(std::string_view name) const {
-        const std::string* value = find(name);
+        const std::string_view* value = find(name);
         return value && !(*value == "0" || *value == "false");
     }
 
@@ -195,6 +195,8 @@ bool TiledMapInfo::parseWith(Parse parse) {
     engine::SAXParser parser;
     if (!parser.init("UTF-8")) return false;
     parser.setDelegator(this);
+    // CSV tiles are most of a large map's text: read straight from the file's text.
+    parser.setRawTextElement("data", "encoding=\"csv\"");
     std::vector<Element> enclosing = std::move(_openElements);
     _openElements.clear();
     const bool parsed = parse(parser);
@@ -313,15 +315,15 @@ void TiledMapInfo::textHandler(void*, const char* text, std::size_t length) {
 // ---- element starts
 
 void TiledMapInfo::startMap(const Attributes& attributes) {
-    const std::string& orientation = attributes.text("orientation");
+    const std::string_view orientation = attributes.text("orientation");
     if (orientation == "orthogonal") _orientation = ORTHOGONAL;
     else if (orientation == "hexagonal") _orientation = HEXAGONAL;
     else if (orientation == "isometric") _orientation = ISOMETRIC;
     else if (orientation == "staggered") _orientation = STAGGERED;
-    const std::string& axis = attributes.text("staggeraxis");
+    const std::string_view axis = attributes.text("staggeraxis");
     if (axis == "x") _staggerAxis = STAGGER_X;
     else if (axis == "y") _staggerAxis = STAGGER_Y;
-    const std::string& index = attributes.text("staggerindex");
+    const std::string_view index = attributes.text("staggerindex");
     if (index == "odd") _staggerIndex = STAGGER_ODD;
     else if (index == "even") _staggerIndex = STAGGER_EVEN;
     _hexSideLength = truncateToInt(attributes.asFloat("hexsidelength"));
@@ -341,7 +343,7 @@ bool TiledMapInfo::isAcceptableTilesetSource(const std::string& source) const {
 }
 
 void TiledMapInfo::startTileset(const Attributes& attributes) {
-    const std::string& source = attributes.text("source");
+    const std::string source(attributes.text("source"));
     if (!source.empty()) {
         // One level deep: a tileset file naming another one is not followed.
         if (_externalDepth > 0 || !isAcceptableTilesetSource(source)) return;
@@ -406,7 +408,7 @@ void TiledMapInfo::startImage(const Attributes& attributes) {
             }
         }
     }
-    tileset.imageNames.push_back(attributes.text("source"));
+    tileset.imageNames.emplace_back(attributes.text("source"));
     if (tileset.columns >= 1) tileset.imageSizes.push_back(size);
 }
 
@@ -464,18 +466,18 @@ void TiledMapInfo::startObject(const engine::SAXAttributes& list, const Attribut
     object.emplace("width", Value(width / scale));
     object.emplace("height", Value(height / scale));
     // Every other attribute as text; for a repeated name the first stays.
-    for (const auto& [key, value] : list) object.try_emplace(key, value);
+    for (const auto& [key, value] : list) object.try_emplace(std::string(key), Value(std::string(value)));
     // Newer editors write the object's type as its "class".
     if (!attributes.has("type")) {
-        if (const std::string* type = attributes.find("class")) object.try_emplace("type", *type);
+        if (const std::string_view* type = attributes.find("class")) object.try_emplace("type", Value(std::string(*type)));
     }
     group.objects.emplace_back(std::move(object));
 }
 
 void TiledMapInfo::startProperty(const Attributes& attributes) {
-    const std::string& name = attributes.text("name");
-    const std::string* text = attributes.find("value");
-    Value value = text ? Value(*text) : Value();
+    const std::string name(attributes.text("name"));
+    const std::string_view* text = attributes.find("value");
+    Value value = text ? Value(std::string(*text)) : Value();
     const Element owner = parentElement(2);
     if (owner == Element::Map) {
         _properties.try_emplace(name, std::move(value));
@@ -492,7 +494,7 @@ void TiledMapInfo::startProperty(const Attributes& attributes) {
 }
 
 void TiledMapInfo::startPoints(Element element, const Attributes& attributes) {
-    const std::string& points = attributes.text("points");
+    const std::string points(attributes.text("points"));
     if (points.empty()) return;
     TiledObjectGroup& group = *_objectGroups.back();
     const long long offsetX = truncateToInt(group.offset.x);
@@ -526,8 +528,8 @@ void TiledMapInfo::startData(const Attributes& attributes) {
     _layerAttributes = 0;
     _currentString.clear();
     _storingCharacters = false;
-    const std::string& encoding = attributes.text("encoding");
-    const std::string& compression = attributes.text("compression");
+    const std::string_view encoding = attributes.text("encoding");
+    const std::string_view compression = attributes.text("compression");
     std::vector<std::uint32_t>& cells = _layers.back()->cells;
     if (encoding == "base64") {
         _layerAttributes = DATA_BASE64;
@@ -587,10 +589,81 @@ void TiledMapInfo::fillCellsFromBytes(const std::vector<std::uint8_t>& bytes) {
 
 // ---- CSV cells
 
+
 void TiledMapInfo::CsvCells::restart() { *this = CsvCells(); }
 
 // A cell is an unsigned decimal number after optional white space; no digits read 0, and what
 // follows the digits is ignored. Numbers past 32 bits read as the largest gid.
+namespace {
+
+bool littleEndian() {
+    const std::uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+std::uint64_t eightBytes(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+// Nearly every cell is empty or a number of at most ten digits right before its ',' or line
+// break: those are taken whole here, from a cell's start, while room for ten digits and a
+// separator is left before the end of the text (so no read looks past it), and the cell's state
+// never leaves the registers. Returns where a cell of another kind, or that last stretch, begins.
+const char* TiledMapInfo::CsvCells::readWholeCells(std::uint32_t* out, std::size_t size, const char* c,
+                                                   const char* end) {
+    constexpr std::ptrdiff_t kLongestCell = 11;
+    static const std::uint64_t kFourEmptyCells = eightBytes("0,0,0,0,");
+    static const bool kSwar = littleEndian();
+    std::size_t at = index;
+    while (end - c >= kLongestCell) {
+        const std::uint64_t text = eightBytes(c);
+        // The empty sky of a layer, four cells at a time.
+        if (text == kFourEmptyCells && at + 4 <= size) {
+            out[at] = out[at + 1] = out[at + 2] = out[at + 3] = 0;
+            at += 4;
+            c += 8;
+            continue;
+        }
+        if (c[0] == '0' && (c[1] == ',' || c[1] == '\n')) {
+            if (at < size) out[at++] = 0;
+            c += 2;
+            continue;
+        }
+        const char* digit = c;
+        std::uint64_t number = 0;
+        // Up to seven digits at once: their place and value by arithmetic on the eight bytes.
+        const std::uint64_t figures = text ^ 0x3030303030303030ull;  // each digit byte becomes its value
+        const std::uint64_t notDigits = ((figures + 0x7676767676767676ull) | figures) & 0x8080808080808080ull;
+        if (notDigits != 0 && kSwar) {
+            const int digits = __builtin_ctzll(notDigits) / 8;
+            if (digits == 0) break;
+            // The digits to the top of the word, zeros before them: an eight-digit number.
+            std::uint64_t value = figures << (64 - 8 * digits);
+            value = value * 10 + (value >> 8);
+            value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                    32;
+            number = value;
+            digit = c + digits;
+        } else {
+            for (unsigned figure; digit - c < 10 && (figure = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) {
+                number = number * 10 + figure;
+            }
+        }
+        if (digit == c || (*digit != ',' && *digit != '\n')) break;
+        if (at < size) out[at++] = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, 0xFFFFFFFFull));
+        c = digit + 1;
+    }
+    index = at;
+    return c;
+}
+
 void TiledMapInfo::CsvCells::read(std::vector<std::uint32_t>& cells, const char* text, std::size_t length) {
     const char* c = text;
     const char* const end = text + length;
@@ -600,25 +673,7 @@ void TiledMapInfo::CsvCells::read(std::vector<std::uint32_t>& cells, const char*
         // Nearly every cell is empty or a number of at most ten digits right before its ',' or
         // line break: taken whole, and the cell's state never leaves the registers.
         if (!hasContent) {
-            std::size_t at = index;
-            // Ten digits and a separator: room enough to read a cell without looking for the end.
-            constexpr std::ptrdiff_t kLongestCell = 11;
-            while (end - c >= kLongestCell) {
-                if (c[0] == '0' && (c[1] == ',' || c[1] == '\n')) {
-                    if (at < size) out[at++] = 0;
-                    c += 2;
-                    continue;
-                }
-                const char* digit = c;
-                std::uint64_t number = 0;
-                for (unsigned figure; digit - c < 10 && (figure = static_cast<unsigned char>(*digit - '0')) < 10; ++digit) {
-                    number = number * 10 + figure;
-                }
-                if (digit == c || (*digit != ',' && *digit != '\n')) break;
-                if (at < size) out[at++] = static_cast<std::uint32_t>(std::min<std::uint64_t>(number, 0xFFFFFFFFull));
-                c = digit + 1;
-            }
-            index = at;
+            c = readWholeCells(out, size, c, end);
             if (c == end) break;
         }
         // Anything else a character at a time: blanks, long numbers, stray text.

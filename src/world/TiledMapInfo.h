@@ -100,6 +100,7 @@ private:
         void read(std::vector<std::uint32_t>& cells, const char* text, std::size_t length);
         void endLine(std::vector<std::uint32_t>& cells);
         void endCell(std::vector<std::uint32_t>& cells);
+        const char* readWholeCells(std::uint32_t* out, std::size_t size, const char* c, const char* end);
 
         std::size_t index = 0;
         std::uint64_t value = 0;

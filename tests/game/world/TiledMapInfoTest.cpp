@@ -118,6 +118,8 @@ TEST_F(TiledMapInfoTest, CsvCellsReadTheSameHoweverTheTextIsWrittenOrDelivered) 
         {"4294967295,4294967296,99999999999", {4294967295u, 4294967295u, 4294967295u}},
         {"2147483652,1073741831,536870928", {0x80000004u, 0x40000007u, 0x20000010u}},
         {"0,0,0,0,0,0,0,0,0,0,0,5", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}},
+        {"12345678,1234567,123456789,0000000012,00000012,7,0,0,0,0,3,0", {12345678, 1234567, 123456789, 12, 12, 7, 0, 0, 0, 0, 3}},
+        {"0,0,0,0,9,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", {0, 0, 0, 0, 9}},
         {"1\f,2", {1, 2}},
         // Text the parser delivers in pieces, around a comment or as character data, reads as
         // one text: the cell "2" and "3" either side of the comment is 23.
