@@ -1,9 +1,12 @@
 #include "MixerAudioBackend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 
 namespace {
@@ -15,6 +18,33 @@ std::mutex liveBackendMutex;
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+// While the device opens, the ALSA library (which SDL loads for its ALSA driver) would print a
+// screenful of its own lines for a sound card that is not there, at every attempt; the failure is
+// reported once, in the game's log, instead. Its error printer is set back to ALSA's own after.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        _library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (!_library) return;
+        _setHandler = reinterpret_cast<SetHandler>(dlsym(_library, "snd_lib_error_set_handler"));
+        if (_setHandler) _setHandler(&ignore);
+    }
+    ~QuietAlsa() {
+        if (_setHandler) _setHandler(nullptr);
+        if (_library) dlclose(_library);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* _library = nullptr;
+    SetHandler _setHandler = nullptr;
+};
 
 }  // namespace
 
@@ -30,13 +60,56 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 bool MixerAudioBackend::open() {
+    std::lock_guard<std::mutex> device(_deviceMutex);
     if (_open) return true;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+    if (_unavailable) return false;
+    std::string reason;
+    if (!openSoundDevice(reason)) {
+        std::string silentReason;
+        if (!openSilentDevice(silentReason)) {
+            _unavailable = true;
+            engine::log::warning("No sound device can be opened (" + reason + ", and the silent one: " +
+                                 silentReason + "): the game plays without sound");
+            return false;
+        }
+        _silent = true;
+        engine::log::warning("No sound device can be opened (" + reason + "): the game plays without sound");
+    }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
     Mix_ChannelFinished(&MixerAudioBackend::channelFinished);
     _open = true;
+    return true;
+}
+
+bool MixerAudioBackend::openSoundDevice(std::string& reason) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    const QuietAlsa quiet;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        reason = Mix_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool MixerAudioBackend::openSilentDevice(std::string& reason) {
+    // The driver SDL chose (or was told to use) has no device: audio starts again on the dummy
+    // driver, whatever the environment asked for; later starts take the driver from it again.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) {
+        reason = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        reason = Mix_GetError();
+        return false;
+    }
     return true;
 }
 
@@ -143,6 +216,7 @@ void MixerAudioBackend::uncacheAll() {
 }
 
 void MixerAudioBackend::shutdown() {
+    std::lock_guard<std::mutex> device(_deviceMutex);
     if (!_open) return;
     {
         std::lock_guard<std::mutex> lock(_mutex);
