@@ -188,7 +188,7 @@ void QuestLayer::showRedDotTab(engine::Node* node, bool show) {
     dot->setName(kRedDotName);
     dot->setPosition(engine::Vec2(size.width - 20.0f, size.height - 20.0f));
     dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(1.0f, 1.5f), engine::ScaleTo::create(1.0f, 1.0f), nullptr)));
+        engine::ScaleTo::create(1.0f, 1.5f), engine::ScaleTo::create(1.0f, 1.0f))));
     node->addChild(dot);
 }
 
