@@ -97,7 +97,7 @@ bool MixerAudioBackend::openSoundDevice(std::string& reason) {
 
 bool MixerAudioBackend::openSilentDevice(std::string& reason) {
     // The driver SDL chose (or was told to use) has no device: audio starts again on the dummy
-    // driver, whatever the environment asked for; later starts take the driver from it again.
+    // driver, whatever the environment asked for. The hint chooses this start's driver only.
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
