@@ -71,13 +71,14 @@ void BroadcastEvent::removeListener(const void* owner) {
     for (auto& [name, container] : _names) container->removeListener(owner);
 }
 
-void BroadcastEvent::postEvent(const std::string& name, const engine::Value& payload) {
+void BroadcastEvent::postEvent(std::string_view name, const engine::Value& payload) {
     auto found = _names.find(name);
     if (found == _names.end()) return;
-    found->second->postEvent(name, payload);
+    // The stored key: it lives as long as the bus, whatever the poster's text was.
+    found->second->postEvent(found->first, payload);
 }
 
-const BroadcastEventContainer* BroadcastEvent::getContainer(const std::string& name) const {
+const BroadcastEventContainer* BroadcastEvent::getContainer(std::string_view name) const {
     auto found = _names.find(name);
     return found == _names.end() ? nullptr : found->second.get();
 }

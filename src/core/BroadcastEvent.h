@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A listener's callback: the event name and its payload.
@@ -62,12 +63,14 @@ public:
     void addListener(const std::string& name, const BroadcastEventCallback& callback, const void* owner);
     // Removes the owner from every name. Listeners call it with themselves in their destructor.
     void removeListener(const void* owner);
-    // Calls every callback of the name, in ascending order of the owners' addresses.
-    void postEvent(const std::string& name, const engine::Value& payload = engine::Value::Null);
+    // Calls every callback of the name, in ascending order of the owners' addresses. Listeners receive
+    // the name as it was registered; a post builds no string of its own, so objects may post every frame.
+    void postEvent(std::string_view name, const engine::Value& payload = engine::Value::Null);
 
     // Null when nobody ever registered for the name.
-    const BroadcastEventContainer* getContainer(const std::string& name) const;
+    const BroadcastEventContainer* getContainer(std::string_view name) const;
 
 private:
-    std::map<std::string, std::unique_ptr<BroadcastEventContainer>> _names;
+    // Looked up by any view of the name (std::less<>), without making a string of it.
+    std::map<std::string, std::unique_ptr<BroadcastEventContainer>, std::less<>> _names;
 };

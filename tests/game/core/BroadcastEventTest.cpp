@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using engine::Value;
@@ -124,6 +125,23 @@ TEST_F(BroadcastEventTest, NestedPostOfTheSameNameKeepsListenersUnchangedUntilTh
     calls.clear();
     bus.postEvent("update_boss_hp", Value(3));
     EXPECT_EQ(calls.back(), "late");
+}
+
+TEST_F(BroadcastEventTest, APostByAnyViewOfTheNameDeliversTheRegisteredName) {
+    std::vector<std::string> names;
+    bus.addListener("disable_button_timestop", [&](const std::string& name, const Value&) { names.push_back(name); },
+                    owner[0]);
+    const std::string text = "disable_button_timestop_for_good";
+    const std::string_view view(text);
+
+    bus.postEvent(view.substr(0, 23), Value(true));
+    bus.postEvent(view);  // a longer name is another name
+    bus.postEvent(view.substr(0, 22));
+    bus.postEvent("disable_button_timestop", Value(false));
+
+    EXPECT_EQ(names, (std::vector<std::string>{"disable_button_timestop", "disable_button_timestop"}));
+    EXPECT_NE(bus.getContainer(view.substr(0, 23)), nullptr);
+    EXPECT_EQ(bus.getContainer(view), nullptr);
 }
 
 }  // namespace
