@@ -19,6 +19,8 @@ void ObjectComponent::lazyInit() {
     PhysicsComponent::lazyInit();
     setEnabled(false);
     _config = getComponent<ConfigComponent>(ConfigComponent::kName);
+    // The map object's properties are settled before the component starts: read once, not each frame.
+    _activeOutScreenProperty = _config && _config->getBool("active_out_screen", false);
     initShapeAndPosition();
     _sound = getComponent<SoundComponent>(SoundComponent::kName);
     _player = EnemyManager::getInstance()->_targetPhysics;
@@ -70,8 +72,7 @@ void ObjectComponent::onUpdate(float dt) {
     // 1. A node out of the running scene is neither tested nor updated.
     if (!_owner || !_owner->isRunning()) return;
     // 2. and 3. The area test, unless the object stays active anywhere.
-    bool stay = activeOutScreen();
-    if (!stay && _config) stay = _config->getBool("active_out_screen", false);
+    const bool stay = activeOutScreen() || _activeOutScreenProperty;
     const bool inScreen = (stay && !_stationary) || checkInScreen();
     // 4. to 6. Switched on when it comes in, off when it leaves (only after it was on once).
     if (!isEnabled() && inScreen) {

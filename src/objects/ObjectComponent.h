@@ -59,6 +59,8 @@ protected:
     bool _activated = false;
     // An object that does not move: the area test applies even when it stays active off screen.
     bool _stationary = false;
+    // The map object's "active_out_screen": it stays active off screen.
+    bool _activeOutScreenProperty = false;
     float _activateDelay = 0.0f;
 };
 
