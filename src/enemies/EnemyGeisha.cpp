@@ -77,6 +77,8 @@ EnemyGeisha::EnemyGeisha() {
 bool EnemyGeisha::isInspirit() const { return _config && _config->getBool(kInspiritProperty, false); }
 
 void EnemyGeisha::lazyInit() {
+    // The device's memory does not change while the game runs: asked once, not every frame.
+    _weakDevice = corvane::admob::isWeakDevice();
     // 1. The brain's set-up leaves her asleep.
     EnemyAI::lazyInit();
     // 2. and 3. Her own skeleton and states: she appears once, then idles.
@@ -104,7 +106,7 @@ void EnemyGeisha::lazyInit() {
         if (_owner) _owner->setVisible(false);
     }
     // 7. No supporters on weak devices; elsewhere she floats where the map put her.
-    if (corvane::admob::isWeakDevice()) {
+    if (_weakDevice) {
         if (_owner) _owner->setVisible(false);
     } else {
         setGravityScale(0.0f);
@@ -117,7 +119,7 @@ void EnemyGeisha::onEndAnimation(int state) {
 
 void EnemyGeisha::onUpdate(float) {
     // 1. Frozen on weak devices.
-    if (corvane::admob::isWeakDevice() || !_owner) return;
+    if (_weakDevice || !_owner) return;
     refreshTarget();
     // 2. and 3.
     faceToTarget();

@@ -91,4 +91,6 @@ private:
     engine::Label* _messageText = nullptr;
     spine::SkeletonAnimation* _shopDecor = nullptr;
     int _offerRoll = -1;
+    // Read at set-up: no supporters on weak devices.
+    bool _weakDevice = false;
 };

@@ -50,6 +50,8 @@ void EnemyGhost::readKind() {
 }
 
 void EnemyGhost::lazyInit() {
+    // The device's memory does not change while the game runs: asked once, not every frame.
+    _weakDevice = corvane::admob::isWeakDevice();
     // 1. The brain's set-up and the ghost's own skeleton, floating a little higher.
     EnemyAI::lazyInit();
     if (_animation) {
@@ -94,7 +96,7 @@ void EnemyGhost::lazyInit() {
         setActive(false);
         _owner->setVisible(false);
     }
-    if (corvane::admob::isWeakDevice()) _owner->setVisible(false);
+    if (_weakDevice) _owner->setVisible(false);
     // 9. It floats where it was put.
     setGravityScale(0.0f);
     // 10.
@@ -140,7 +142,7 @@ void EnemyGhost::onVideoClosed(bool watched) {
 
 void EnemyGhost::onUpdate(float) {
     // 1. Frozen on weak devices.
-    if (corvane::admob::isWeakDevice() || !_owner) return;
+    if (_weakDevice || !_owner) return;
     refreshTarget();
     // 2. Awake exactly while shown.
     const bool shown = _owner->isVisible();

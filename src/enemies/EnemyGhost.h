@@ -63,6 +63,8 @@ private:
     BaseButton* _tapButton = nullptr;
     spine::SkeletonAnimation* _items = nullptr;
     bool _removing = false;
+    // Read at set-up: no supporters on weak devices.
+    bool _weakDevice = false;
     // A video's completion finds the ghost through this; it expires with the ghost.
     std::shared_ptr<EnemyGhost*> _alive;
 };
