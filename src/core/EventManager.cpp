@@ -14,9 +14,22 @@ void Event::detachListener(EventHandler* handler) {
 void Event::send(void* data) {
     _data = data;
     // Walk the list as it stood when the send began, but never call a handler that was detached
-    // meanwhile: a handler detaches itself when it is destroyed.
-    const std::vector<EventHandler*> snapshot = _listeners;
-    for (EventHandler* handler : snapshot) {
+    // meanwhile: a handler detaches itself when it is destroyed. A handler may send this event
+    // again; each nested send has a list of its own.
+    if (_snapshots.size() <= _sendDepth) _snapshots.emplace_back();
+    const std::size_t level = _sendDepth++;
+    struct Leave {
+        Event& event;
+        std::size_t level;
+        ~Leave() {
+            event._snapshots[level].clear();
+            --event._sendDepth;
+        }
+    } leave{*this, level};
+    _snapshots[level].assign(_listeners.begin(), _listeners.end());
+    // By index: a nested send may grow _snapshots and move the lists.
+    for (std::size_t i = 0; i < _snapshots[level].size(); ++i) {
+        EventHandler* handler = _snapshots[level][i];
         if (!handler || std::find(_listeners.begin(), _listeners.end(), handler) == _listeners.end()) continue;
         handler->handleEvent(*this);
     }

@@ -52,6 +52,10 @@ private:
     EventId _id;
     std::vector<EventHandler*> _listeners;
     void* _data = nullptr;
+    // The handlers each running send began with, outermost send first. Kept with their capacity
+    // between sends: the controls send a command on every touch, and a send allocates nothing.
+    std::vector<std::vector<EventHandler*>> _snapshots;
+    std::size_t _sendDepth = 0;
 };
 
 }  // namespace crv

@@ -69,6 +69,32 @@ TEST(EventManagerTest, HandlerDetachedDuringASendIsNotCalled) {
     EXPECT_EQ(destroyed.calls, 0);
 }
 
+TEST(EventManagerTest, AHandlerMaySendTheSameEventAgainAndEachSendKeepsItsOwnList) {
+    EventManager bus;
+    CountingHandler outer;
+    CountingHandler inner;
+    CountingHandler late;
+    int depth = 0;
+    outer.onEvent = [&] {
+        if (++depth == 1) bus.attachEvent(EventId::JUMP, &late);
+        if (depth < 3) bus.sendEvent(EventId::JUMP);
+    };
+    bus.attachEvent(EventId::JUMP, &outer);
+    bus.attachEvent(EventId::JUMP, &inner);
+
+    // Three sends deep: the second and third began with the late handler, the first without it,
+    // and the first still reaches its second handler after the sends inside it.
+    bus.sendEvent(EventId::JUMP);
+    EXPECT_EQ(outer.calls, 3);
+    EXPECT_EQ(inner.calls, 3);
+    EXPECT_EQ(late.calls, 2);
+
+    bus.sendEvent(EventId::JUMP);
+    EXPECT_EQ(outer.calls, 4);
+    EXPECT_EQ(inner.calls, 4);
+    EXPECT_EQ(late.calls, 3);
+}
+
 TEST(EventManagerTest, SharedInstanceIsReachableThroughTheSingletonPointer) {
     EventManager* shared = EventManager::getInstance();
     EXPECT_EQ(shared, EventManager::getInstance());
