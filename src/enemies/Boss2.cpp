@@ -166,8 +166,10 @@ void Boss2::releaseHero() {
 }
 
 void Boss2::turnFireBallToHero() {
+    // Looked up every frame: the name is made into a string once.
+    static const std::string fireBallName(kFireBallName);
     engine::Node* parent = layer();
-    engine::Node* ball = parent ? parent->getChildByName(kFireBallName) : nullptr;
+    engine::Node* ball = parent ? parent->getChildByName(fireBallName) : nullptr;
     auto* physics = ball ? dynamic_cast<BaseComponent*>(ball->getComponent(PhysicsComponent::kName)) : nullptr;
     if (!physics || !_target) return;
     physics->setFaceDirection(ball->getPositionX() <= _target->getPositionX());
