@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <filesystem>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,20 +17,37 @@ namespace engine {
 
 namespace {
 
-struct Audio {
+namespace fs = std::filesystem;
+
+// A file name as play was given it and the full path it was found at. Shared by the lookup below
+// and every audio playing it, so that a play copies no text.
+struct ResolvedFile {
     std::string fileName;
     std::string fullPath;
+    // Built once: checking that the file is still there then makes no path of its own.
+    fs::path path;
+};
+
+struct Audio {
+    int id = AudioEngine::INVALID_AUDIO_ID;
+    std::shared_ptr<const ResolvedFile> file;
     bool loop = false;
     float volume = 1.0f;
     AudioState state = AudioState::PLAYING;
     AudioEngine::FinishCallback onFinish;
 };
 
-// Engine-thread state. Ordered by id, so "all" operations act in the order audios started.
+// Engine-thread state.
 struct AudioSystem {
     std::shared_ptr<AudioBackend> backend = std::make_shared<RecordingAudioBackend>();
-    std::map<int, Audio> audios;
+    // Ordered by id, so "all" operations act in the order audios started. Ids only grow, so a new
+    // audio goes at the end; the storage is kept for the next ones.
+    std::vector<Audio> audios;
     int nextId = 0;
+    // The files played so far, by the name given to play; valid while the file lookup's version
+    // stays the one they were found under.
+    std::unordered_map<std::string, std::shared_ptr<const ResolvedFile>> resolved;
+    std::uint64_t resolvedVersion = 0;
 };
 
 AudioSystem& audioSystem() {
@@ -36,27 +55,60 @@ AudioSystem& audioSystem() {
     return system;
 }
 
-Audio* findAudio(int audioId) {
+std::vector<Audio>::iterator findEntry(int audioId) {
     auto& audios = audioSystem().audios;
-    auto found = audios.find(audioId);
-    return found == audios.end() ? nullptr : &found->second;
+    auto found = std::lower_bound(audios.begin(), audios.end(), audioId,
+                                  [](const Audio& audio, int id) { return audio.id < id; });
+    return found != audios.end() && found->id == audioId ? found : audios.end();
+}
+
+Audio* findAudio(int audioId) {
+    auto found = findEntry(audioId);
+    return found == audioSystem().audios.end() ? nullptr : &*found;
 }
 
 float clampVolume(float volume) {
     return std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
+bool stillThere(const ResolvedFile& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file.path, ec);
+}
+
+// The file lookup is asked only for a name not played before, after the search paths or the root
+// changed, or when the file found last time has gone; null when the file cannot be found.
+std::shared_ptr<const ResolvedFile> resolveFile(const std::string& fileName) {
+    AudioSystem& system = audioSystem();
+    FileUtils& files = FileUtils::getInstance();
+    const std::uint64_t version = files.getLookupVersion();
+    if (version != system.resolvedVersion) {
+        system.resolved.clear();
+        system.resolvedVersion = version;
+    }
+    auto cached = system.resolved.find(fileName);
+    if (cached != system.resolved.end()) {
+        if (stillThere(*cached->second)) return cached->second;
+        system.resolved.erase(cached);
+    }
+    std::string fullPath = files.fullPathForFilename(fileName);
+    if (fullPath.empty()) return nullptr;
+    auto file = std::make_shared<const ResolvedFile>(ResolvedFile{fileName, fullPath, fs::path(fullPath)});
+    system.resolved.emplace(fileName, file);
+    return file;
+}
+
 }  // namespace
 
 int AudioEngine::play(const std::string& fileName, bool loop, float volume) {
     AudioSystem& system = audioSystem();
-    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(fileName);
-    if (fullPath.empty()) return INVALID_AUDIO_ID;
+    std::shared_ptr<const ResolvedFile> file = resolveFile(fileName);
+    if (!file) return INVALID_AUDIO_ID;
     const int audioId = system.nextId;
     volume = clampVolume(volume);
-    if (!system.backend->play(audioId, fullPath, loop, volume)) return INVALID_AUDIO_ID;
+    if (!system.backend->play(audioId, file->fullPath, loop, volume)) return INVALID_AUDIO_ID;
     ++system.nextId;
-    system.audios.emplace(audioId, Audio{fileName, fullPath, loop, volume, AudioState::PLAYING, {}});
+    system.audios.push_back(Audio{audioId, std::move(file), loop, volume, AudioState::PLAYING, {}});
     return audioId;
 }
 
@@ -66,7 +118,7 @@ void AudioEngine::setFinishCallback(int audioId, FinishCallback callback) {
 
 void AudioEngine::stop(int audioId) {
     AudioSystem& system = audioSystem();
-    auto found = system.audios.find(audioId);
+    auto found = findEntry(audioId);
     if (found == system.audios.end()) return;
     system.audios.erase(found);
     system.backend->stop(audioId);
@@ -74,9 +126,12 @@ void AudioEngine::stop(int audioId) {
 
 void AudioEngine::stopAll() {
     AudioSystem& system = audioSystem();
-    std::map<int, Audio> stopping;
+    std::vector<Audio> stopping;
     stopping.swap(system.audios);
-    for (const auto& entry : stopping) system.backend->stop(entry.first);
+    for (const Audio& audio : stopping) system.backend->stop(audio.id);
+    // The storage comes back for the next audios, unless a stop started some meanwhile.
+    stopping.clear();
+    if (system.audios.empty()) system.audios.swap(stopping);
 }
 
 void AudioEngine::pause(int audioId) {
@@ -87,7 +142,8 @@ void AudioEngine::pause(int audioId) {
 }
 
 void AudioEngine::pauseAll() {
-    for (auto& entry : audioSystem().audios) pause(entry.first);
+    auto& audios = audioSystem().audios;
+    for (std::size_t i = 0; i < audios.size(); ++i) pause(audios[i].id);
 }
 
 void AudioEngine::resume(int audioId) {
@@ -102,8 +158,9 @@ void AudioEngine::resumeAll() {
 }
 
 void AudioEngine::resumeAllExcept(int audioId) {
-    for (auto& entry : audioSystem().audios) {
-        if (entry.first != audioId) resume(entry.first);
+    auto& audios = audioSystem().audios;
+    for (std::size_t i = 0; i < audios.size(); ++i) {
+        if (audios[i].id != audioId) resume(audios[i].id);
     }
 }
 
@@ -153,8 +210,8 @@ void AudioEngine::uncache(const std::string& fileName) {
     if (fullPath.empty()) return;
     // The file's data goes away, so what still plays from it stops.
     std::vector<int> playing;
-    for (const auto& [audioId, audio] : system.audios) {
-        if (audio.fullPath == fullPath) playing.push_back(audioId);
+    for (const Audio& audio : system.audios) {
+        if (audio.file->fullPath == fullPath) playing.push_back(audio.id);
     }
     for (int audioId : playing) stop(audioId);
     system.backend->uncache(fullPath);
@@ -176,12 +233,12 @@ void AudioEngine::reportFinished(int audioId) {
 
 void AudioEngine::deliverFinished(int audioId) {
     AudioSystem& system = audioSystem();
-    auto found = system.audios.find(audioId);
+    auto found = findEntry(audioId);
     if (found == system.audios.end()) return;  // stopped before the report arrived
     // Forget the audio first: the callback may start the next track.
-    Audio finished = std::move(found->second);
+    Audio finished = std::move(*found);
     system.audios.erase(found);
-    if (finished.onFinish) finished.onFinish(audioId, finished.fileName);
+    if (finished.onFinish) finished.onFinish(audioId, finished.file->fileName);
 }
 
 void AudioEngine::setBackend(std::shared_ptr<AudioBackend> backend) {

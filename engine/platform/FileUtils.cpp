@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,11 @@ std::mutex& instanceMutex() {
     return mutex;
 }
 
+// Shared by every instance, so a fresh one never repeats an old one's version.
+std::atomic<std::uint64_t> lookupVersion{1};
+
+void changeLookup() { lookupVersion.fetch_add(1, std::memory_order_relaxed); }
+
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -50,7 +56,9 @@ void FileUtils::destroyInstance() {
     instanceSlot().reset();
 }
 
-FileUtils::FileUtils() : _writablePath(withSeparator(defaultWritablePath())) {}
+FileUtils::FileUtils() : _writablePath(withSeparator(defaultWritablePath())) { changeLookup(); }
+
+std::uint64_t FileUtils::getLookupVersion() const { return lookupVersion.load(std::memory_order_relaxed); }
 
 std::string FileUtils::withSeparator(const std::string& path) {
     if (path.empty() || path.back() == '/') return path;
@@ -61,6 +69,7 @@ void FileUtils::setResourceRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(_mutex);
     _resourceRoot = withSeparator(root);
     _fullPathCache.clear();
+    changeLookup();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -68,6 +77,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
     for (const auto& path : paths) _searchPaths.push_back(withSeparator(path));
     _fullPathCache.clear();
+    changeLookup();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -80,6 +90,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         _searchPaths.push_back(entry);
     }
     _fullPathCache.clear();
+    changeLookup();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -252,6 +263,7 @@ void FileUtils::purgeCachedEntries() { forgetCachedPaths(); }
 void FileUtils::forgetCachedPaths() const {
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();
+    changeLookup();
 }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ public:
 
     // The full path of a resource or an absolute file; "" when it cannot be found.
     std::string fullPathForFilename(const std::string& fileName) const;
+    // Changes whenever a name may come to resolve to another full path: a new resource root or
+    // search paths, a file written or renamed here, the cache purged, a fresh instance. A caller
+    // that keeps full paths of its own keeps them while this stays the same (and a file it kept
+    // may still have vanished behind it).
+    std::uint64_t getLookupVersion() const;
     bool isFileExist(const std::string& fileName) const;
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }

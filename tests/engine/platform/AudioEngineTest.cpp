@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "tests/support/TestEngine.h"
 
@@ -125,6 +128,37 @@ TEST_F(AudioEngineTest, PreloadCompletesOnTheEngineThreadInOrderAlsoOnFailure) {
     EXPECT_FALSE(backend().isCached(path("sounds/theme.ogg")));
     EXPECT_EQ(AudioEngine::getState(playing), AudioState::NONE);
     EXPECT_TRUE(backend().isCached(path("sounds/hit.mp3")));
+}
+
+TEST_F(AudioEngineTest, EachPlayFindsTheFileWhereTheLookupWouldFindItNow) {
+    FileUtils& files = FileUtils::getInstance();
+    auto playedFrom = [&](const std::string& name) {
+        const auto playback = backend().getPlayback(AudioEngine::play(name));
+        return playback ? playback->fullPath : std::string("not played");
+    };
+    engine.writeResource("low/step.mp3", "mp3");
+    engine.writeResource("high/step.mp3", "mp3");
+    files.addSearchPath("low");
+    EXPECT_EQ(playedFrom("step.mp3"), path("low/step.mp3"));
+    EXPECT_EQ(playedFrom("step.mp3"), path("low/step.mp3"));
+
+    files.addSearchPath("high", true);
+    EXPECT_EQ(playedFrom("step.mp3"), path("high/step.mp3")) << "a search path put in front";
+    engine.writeResource("step.mp3", "mp3");
+    EXPECT_EQ(playedFrom("step.mp3"), path("step.mp3")) << "a file written at the root shadows both";
+    std::filesystem::remove(path("step.mp3"));
+    EXPECT_EQ(playedFrom("step.mp3"), path("high/step.mp3")) << "a file gone behind the lookup";
+    files.setSearchPaths({"low"});
+    EXPECT_EQ(playedFrom("step.mp3"), path("low/step.mp3")) << "new search paths";
+
+    const std::string otherRoot = engine.writablePath() + "pack/";
+    std::filesystem::create_directories(otherRoot + "low");
+    std::ofstream(otherRoot + "low/step.mp3") << "mp3";
+    files.setResourceRoot(otherRoot);
+    EXPECT_EQ(playedFrom("step.mp3"), otherRoot + "low/step.mp3") << "a new resource root";
+    std::filesystem::remove(otherRoot + "low/step.mp3");
+    EXPECT_EQ(AudioEngine::play("step.mp3"), AudioEngine::INVALID_AUDIO_ID);
+    files.setResourceRoot(engine.resourceRoot());
 }
 
 TEST_F(AudioEngineTest, EndStopsEverythingWithoutFinishCallbacks) {
