@@ -18,14 +18,22 @@ void SoundUtils::init() {
     _musicVol = settings.getFloatForKey(kMusicVolumeSetting, _musicVol);
 }
 
+namespace {
+
+bool hasExtension(const std::string& name) { return name.find('.') != std::string::npos; }
+
+}  // namespace
+
 std::string SoundUtils::getFullPath(const std::string& name) {
-    if (name.find('.') != std::string::npos) return name;
+    if (hasExtension(name)) return name;
     return name + ".mp3";
 }
 
 int SoundUtils::playSound(const std::string& name, bool loop, const FinishCallback& onFinish) {
     if (!isSoundOn()) return AudioEngine::INVALID_AUDIO_ID;
-    const int audioId = AudioEngine::play(getFullPath(name), loop, _soundVol);
+    // A completed name is played as given, without a copy: effects play every few frames.
+    const int audioId = hasExtension(name) ? AudioEngine::play(name, loop, _soundVol)
+                                           : AudioEngine::play(getFullPath(name), loop, _soundVol);
     if (audioId != AudioEngine::INVALID_AUDIO_ID && onFinish) AudioEngine::setFinishCallback(audioId, onFinish);
     return audioId;
 }

@@ -1,26 +1,47 @@
 #include "world/SoundComponent.h"
 
+#include <algorithm>
+
 #include "core/SoundUtils.h"
 #include "engine/platform/AudioEngine.h"
 
-std::unordered_map<int, SoundComponent*> SoundComponent::_soundOwners;
+std::vector<std::pair<int, SoundComponent*>> SoundComponent::_soundOwners;
+
+namespace {
+
+std::vector<std::pair<int, SoundComponent*>>::iterator findOwner(std::vector<std::pair<int, SoundComponent*>>& owners,
+                                                                 int audioId) {
+    return std::find_if(owners.begin(), owners.end(), [audioId](const auto& entry) { return entry.first == audioId; });
+}
+
+}  // namespace
 
 SoundComponent::SoundComponent() : _volume(SoundUtils::getSoundVol()) {}
 
 SoundComponent::~SoundComponent() {
-    for (int id : _soundIds) {
-        auto owner = _soundOwners.find(id);
+    for (const OneShot& oneShot : _oneShots) {
+        const int id = oneShot.audioId;
+        auto owner = findOwner(_soundOwners, id);
         if (owner != _soundOwners.end() && owner->second == this) _soundOwners.erase(owner);
         // A one-shot paused with this component (its node left the scene) would otherwise wait
         // for a resume that no longer comes, and play out at the next global resume.
         if (engine::AudioEngine::getState(id) == engine::AudioState::PAUSED) SoundUtils::stopSound(id);
     }
     for (const auto& [name, id] : _loopSounds) SoundUtils::stopSound(id);
-    _soundIds.clear();
-    _oneShotNames.clear();
+    _oneShots.clear();
     _loopSounds.clear();
     _soundEffects.clear();
 }
+
+const SoundComponent::SoundFiles::value_type& SoundComponent::soundFileEntry(const std::string& name) {
+    // Never emptied: the entries are few (the sounds of the content) and one-shots point at them.
+    static SoundFiles files;
+    auto found = files.find(name);
+    if (found == files.end()) found = files.emplace(name, "sounds/ingame/" + name + ".mp3").first;
+    return *found;
+}
+
+const std::string& SoundComponent::soundFileOf(const std::string& name) { return soundFileEntry(name).second; }
 
 float SoundComponent::volumeForNewSound() {
     _volume = SoundUtils::getSoundVol();
@@ -37,20 +58,29 @@ void SoundComponent::playSound(const std::string& name, bool loop) {
         _loopSounds[name] = id;
         return;
     }
-    const int id = SoundUtils::playSound(soundFileOf(name), false,
+    const SoundFiles::value_type& file = soundFileEntry(name);
+    const int id = SoundUtils::playSound(file.second, false,
                                          [](int audioId, const std::string&) { onOneShotFinished(audioId); });
     if (id == engine::AudioEngine::INVALID_AUDIO_ID) return;
     if (volume != SoundUtils::getSoundVol()) SoundUtils::setSoundVolForId(id, volume);
-    _soundIds.insert(id);
-    _oneShotNames[id] = name;
-    _soundOwners[id] = this;
+    forgetOneShot(id);
+    _oneShots.push_back(OneShot{id, &file.first});
+    auto owner = findOwner(_soundOwners, id);
+    if (owner != _soundOwners.end()) {
+        owner->second = this;
+    } else {
+        _soundOwners.emplace_back(id, this);
+    }
+}
+
+void SoundComponent::forgetOneShot(int audioId) {
+    std::erase_if(_oneShots, [audioId](const OneShot& oneShot) { return oneShot.audioId == audioId; });
 }
 
 void SoundComponent::onOneShotFinished(int audioId) {
-    auto owner = _soundOwners.find(audioId);
+    auto owner = findOwner(_soundOwners, audioId);
     if (owner == _soundOwners.end()) return;
-    owner->second->_soundIds.erase(audioId);
-    owner->second->_oneShotNames.erase(audioId);
+    owner->second->forgetOneShot(audioId);
     _soundOwners.erase(owner);
 }
 
@@ -63,15 +93,14 @@ void SoundComponent::stopSound(const std::string& name) {
 
 void SoundComponent::stopPlayingSound(const std::string& name) {
     stopSound(name);
-    for (auto it = _oneShotNames.begin(); it != _oneShotNames.end();) {
-        if (it->second != name) {
+    for (auto it = _oneShots.begin(); it != _oneShots.end();) {
+        if (*it->name != name) {
             ++it;
             continue;
         }
-        const int id = it->first;
-        it = _oneShotNames.erase(it);
-        _soundIds.erase(id);
-        auto owner = _soundOwners.find(id);
+        const int id = it->audioId;
+        it = _oneShots.erase(it);
+        auto owner = findOwner(_soundOwners, id);
         if (owner != _soundOwners.end() && owner->second == this) _soundOwners.erase(owner);
         SoundUtils::stopSound(id);
     }
@@ -115,13 +144,13 @@ void SoundComponent::resumeAllSoundLoop() {
 void SoundComponent::onEnter() {
     GameComponent::onEnter();
     resumeAllSoundLoop();
-    for (int id : _soundIds) SoundUtils::resumeSound(id);
+    for (const OneShot& oneShot : _oneShots) SoundUtils::resumeSound(oneShot.audioId);
 }
 
 void SoundComponent::onExit() {
     GameComponent::onExit();
     pauseAllSoundLoop();
-    for (int id : _soundIds) SoundUtils::pauseSound(id);
+    for (const OneShot& oneShot : _oneShots) SoundUtils::pauseSound(oneShot.audioId);
 }
 
 void SoundComponent::onUpdate(float) {
@@ -131,6 +160,6 @@ void SoundComponent::onUpdate(float) {
 
 void SoundComponent::applyVolume(float volume) {
     _volume = volume;
-    for (int id : _soundIds) SoundUtils::setSoundVolForId(id, volume);
+    for (const OneShot& oneShot : _oneShots) SoundUtils::setSoundVolForId(oneShot.audioId, volume);
     for (const auto& [name, id] : _loopSounds) SoundUtils::setSoundVolForId(id, volume);
 }

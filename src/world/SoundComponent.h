@@ -3,7 +3,8 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "world/GameComponent.h"
 
@@ -39,9 +40,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    static std::string soundFileOf(const std::string& name) { return "sounds/ingame/" + name + ".mp3"; }
+    // "sounds/ingame/<name>.mp3", made once a name: entities play sounds every few frames.
+    static const std::string& soundFileOf(const std::string& name);
     bool isPlayingLoop(const std::string& name) const { return _loopSounds.count(name) != 0; }
-    std::size_t getOneShotCount() const { return _soundIds.size(); }
+    std::size_t getOneShotCount() const { return _oneShots.size(); }
     float getVolume() const { return _volume; }
 
 protected:
@@ -51,12 +53,23 @@ protected:
     void applyVolume(float volume);
     static void onOneShotFinished(int audioId);
 
-    std::unordered_set<int> _soundIds;
-    // The sound name of each one-shot in _soundIds.
-    std::unordered_map<int, std::string> _oneShotNames;
+    // A one-shot this component started; its sound name is the key of the file-name table, which
+    // lives as long as the program, so starting one copies no text.
+    struct OneShot {
+        int audioId;
+        const std::string* name;
+    };
+    // The names played so far and their files.
+    using SoundFiles = std::unordered_map<std::string, std::string>;
+    static const SoundFiles::value_type& soundFileEntry(const std::string& name);
+    void forgetOneShot(int audioId);
+
+    // In the order they started; the storage is kept for the next ones.
+    std::vector<OneShot> _oneShots;
     std::map<std::string, int> _loopSounds;
     std::map<std::string, std::string> _soundEffects;
     float _volume = 1.0f;
 
-    static std::unordered_map<int, SoundComponent*> _soundOwners;
+    // Every one-shot still playing and the component that started it.
+    static std::vector<std::pair<int, SoundComponent*>> _soundOwners;
 };
