@@ -3,13 +3,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
+#include "bench/SilentAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/TaskPool.h"
 #include "engine/director/View.h"
 #include "engine/nodes/Scene.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/textures/SpriteFrameCache.h"
 #include "sdk/java/JavaSimulation.h"
@@ -28,7 +31,8 @@ namespace bench_support {
 
 // The engine over the assembled content pack, with a writable folder of its own, the sheets of
 // the given resource groups loaded as the preloader or a stage's loading leaves them, and the
-// game's services started as the launch starts them; torn down with the object.
+// game's services started as the launch starts them, sounds played on a backend that keeps
+// nothing; torn down with the object.
 class ContentPackEngine {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -42,6 +46,7 @@ public:
 
         engine::Director* director = engine::Director::getInstance();
         director->getTaskPool()->setMode(engine::TaskPool::Mode::MANUAL);
+        engine::AudioEngine::setBackend(std::make_shared<SilentAudioBackend>());
         director->setOpenGLView(engine::View::create("bench", engine::Size(1280, 720)));
         director->runWithScene(engine::Scene::create());
         engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -67,6 +72,7 @@ public:
         LayerManager::getInstance()->resetForTesting();
         engine::Director::reset();
         engine::AutoreleasePool::getInstance().clear();
+        engine::AudioEngine::setBackend(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(_writable, ignored);
     }
