@@ -27,6 +27,21 @@ bool isGround(const b2Fixture* fixture) {
     return fixture && (fixture->GetFilterData().categoryBits & PhysicsCategory::Ground);
 }
 
+// A ray that goes through every fixture it meets and shows each to a test. It lives on the stack
+// and stores no callable: the checkpoint button's queries run every frame.
+template <class Test>
+class FixtureScan : public b2RayCastCallback {
+public:
+    explicit FixtureScan(Test test) : _test(test) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
+        _test(fixture);
+        return 1.0f;
+    }
+
+private:
+    Test _test;
+};
+
 }  // namespace
 
 PlayerPhysics::PlayerPhysics() {
@@ -351,28 +366,26 @@ void PlayerPhysics::updateBtnCheckPoint() {
     const float h = bodySize.height;
     bool blocker = false;
     bool movingGround = false;
-    auto cast = [this](const engine::Vec2& from, const engine::Vec2& to) {
-        _rayCastObject.RayCast(_physicsWorld, toMeters(from), toMeters(to));
+    auto cast = [this](b2RayCastCallback& scan, const engine::Vec2& from, const engine::Vec2& to) {
+        _physicsWorld->RayCast(&scan, toMeters(from), toMeters(to));
     };
     // 1. A checkpoint or a supporter within 200 px.
-    _rayCastObject.setCallback([&blocker](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
+    FixtureScan blockers([&blocker](b2Fixture* fixture) {
         const b2Filter filter = fixture->GetFilterData();
         if (filter.maskBits == kCheckpointBlockerMask &&
             (filter.categoryBits == PhysicsCategory::PickUp || filter.categoryBits == PhysicsCategory::Object)) {
             blocker = true;
         }
-        return 1.0f;
     });
-    cast(engine::Vec2(p.x - 200.0f, p.y + 20.0f), engine::Vec2(p.x + 200.0f, p.y + 20.0f));
+    cast(blockers, engine::Vec2(p.x - 200.0f, p.y + 20.0f), engine::Vec2(p.x + 200.0f, p.y + 20.0f));
     // 2. A special ground beside the hero.
-    _rayCastObject.setCallback([&movingGround](b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) {
+    FixtureScan specialGrounds([&movingGround](b2Fixture* fixture) {
         if (fixture->GetFilterData().maskBits == kSpecialGroundMask) movingGround = true;
-        return 1.0f;
     });
-    cast(engine::Vec2(p.x + w, p.y + h / 2.0f), engine::Vec2(p.x + w, p.y - h / 2.0f));
-    cast(engine::Vec2(p.x - w, p.y + h / 2.0f), engine::Vec2(p.x - w, p.y - h / 2.0f));
-    // 3. and 4.
-    _rayCastObject.setCallback(nullptr);
+    cast(specialGrounds, engine::Vec2(p.x + w, p.y + h / 2.0f), engine::Vec2(p.x + w, p.y - h / 2.0f));
+    cast(specialGrounds, engine::Vec2(p.x - w, p.y + h / 2.0f), engine::Vec2(p.x - w, p.y - h / 2.0f));
+    // 3. and 4. The hero's own ray keeps nothing of these queries.
+    _rayCastObject.clearFixture();
     nearCheckpointBlocker = blocker;
     if (blocker || movingGround) post("disable_button_checkpoint", engine::Value(true));
 }
