@@ -457,7 +457,10 @@ void GameLayer::updateTimeIcon(float dt, bool reset) {
             return;
         }
         icon->setVisible(true);
-        WidgetText::setString(icon->getChildByName("textTime"), secondsText(left));
+        // The text changes once a second: a frame that shows the same number leaves the label alone.
+        engine::Node* text = icon->getChildByName("textTime");
+        const std::string seconds = secondsText(left);
+        if (WidgetText::getString(text) != seconds) WidgetText::setString(text, seconds);
     };
     // 1.
     if (_immortalTimeLeft > 0.0f) countDown(_immortalTimeLeft, ICON_IMMORTAL);
