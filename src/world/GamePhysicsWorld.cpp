@@ -18,10 +18,11 @@ std::vector<GamePhysicsWorld*>& liveWorlds() {
 
 // Runs a queue in which every entry may append further entries: each is taken out before it
 // runs, so the list can grow under it, and the newcomers run in the same pass.
-void runQueue(std::vector<std::function<void()>>& queue) {
+// The list keeps its capacity, so a steady stage queues without allocating.
+void runQueue(std::vector<GamePhysicsWorld::QueuedWork>& queue) {
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        std::function<void()> entry = std::move(queue[i]);
-        if (entry) entry();
+        GamePhysicsWorld::QueuedWork entry = std::move(queue[i]);
+        entry();
     }
     queue.clear();
 }
@@ -65,8 +66,8 @@ GamePhysicsWorld::~GamePhysicsWorld() {
     detachComponents();
     // 2. Queued work is dropped unrun; dropping it may release the last reference to a
     //    component, which then finds no world to touch.
-    std::vector<std::function<void()>> actions = std::move(_actions);
-    std::vector<std::function<void()>> lazyUpdates = std::move(_lazyUpdates);
+    std::vector<QueuedWork> actions = std::move(_actions);
+    std::vector<QueuedWork> lazyUpdates = std::move(_lazyUpdates);
     _actions.clear();
     _lazyUpdates.clear();
     actions.clear();
@@ -141,26 +142,15 @@ void GamePhysicsWorld::giveUnitMassToMasslessBodies() {
 
 void GamePhysicsWorld::runActions() { runQueue(_actions); }
 
-void GamePhysicsWorld::addAction(std::function<void()> action) {
+void GamePhysicsWorld::addAction(QueuedWork action) {
     if (action) _actions.push_back(std::move(action));
 }
 
-void GamePhysicsWorld::addLazyUpdate(std::function<void()> update) {
+void GamePhysicsWorld::addLazyUpdate(QueuedWork update) {
     if (update) _lazyUpdates.push_back(std::move(update));
 }
 
 void GamePhysicsWorld::finishedSolve() { runQueue(_lazyUpdates); }
-
-bool GamePhysicsWorld::runWhenUnlocked(engine::Ref* owner, std::function<void()> change) {
-    if (!change) return true;
-    if (!isLocked()) {
-        engine::RefPtr<engine::Ref> keepAlive(owner);
-        change();
-        return true;
-    }
-    addAction([keepAlive = engine::RefPtr<engine::Ref>(owner), change = std::move(change)] { change(); });
-    return false;
-}
 
 // ---- bodies and fixtures
 

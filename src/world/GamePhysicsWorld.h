@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 #include <box2d/box2d.h>
 
+#include "engine/base/InlineFunction.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 class PhysicsComponent;
 
@@ -28,6 +31,10 @@ public:
     static constexpr int kPositionIterations = 1;
     static constexpr float kGravity = -50.0f;  // metres per second squared
 
+    // Queued work keeps its captures in place: queuing it during a step reaches for no heap. The
+    // room takes an owner reference beside a std::function or a few pointers and values.
+    using QueuedWork = engine::InlineFunction<64>;
+
     // The last world constructed, while it lives.
     static GamePhysicsWorld* getPhysicsWorldDefault();
     // The live game world that owns the Box2D world, or null.
@@ -44,8 +51,9 @@ public:
     void initPhysics();
     // Advances by dt seconds in slices of at most 0.025 s, running the actions after each slice.
     void update(float dt);
-    void addAction(std::function<void()> action);
-    void addLazyUpdate(std::function<void()> update);
+    // An empty callable is not queued.
+    void addAction(QueuedWork action);
+    void addLazyUpdate(QueuedWork update);
     // Runs the lazy updates queued so far (and those they queue).
     void finishedSolve();
 
@@ -63,8 +71,9 @@ public:
     void QueryAABB(b2QueryCallback* callback, const b2AABB& box);
 
     // Runs the change now when unlocked, else as an action after the current slice, holding a
-    // reference to the owner until then. True when it ran now.
-    bool runWhenUnlocked(engine::Ref* owner, std::function<void()> change);
+    // reference to the owner until then. True when it ran now (or there was nothing to run).
+    template <class Change>
+    bool runWhenUnlocked(engine::Ref* owner, Change&& change);
 
     // Box2D changes made only while unlocked; refused (false or null) when locked.
     b2Fixture* createFixture(b2Body* body, const b2FixtureDef* definition);
@@ -100,11 +109,35 @@ private:
     std::unique_ptr<b2World> _world;
     bool _blocked = false;
     int _busyDepth = 0;
-    std::vector<std::function<void()>> _actions;
-    std::vector<std::function<void()>> _lazyUpdates;
+    std::vector<QueuedWork> _actions;
+    std::vector<QueuedWork> _lazyUpdates;
     std::unordered_set<PhysicsComponent*> _components;
     std::unordered_set<b2Body*> _bodiesToDestroy;
     WorldObserver _onWorldChanged;
 
     static GamePhysicsWorld* _defaultWorld;
 };
+
+template <class Change>
+bool GamePhysicsWorld::runWhenUnlocked(engine::Ref* owner, Change&& change) {
+    using Held = std::decay_t<Change>;
+    if (engine::isEmptyCallable(change)) return true;
+    if (!isLocked()) {
+        engine::RefPtr<engine::Ref> keepAlive(owner);
+        change();
+        return true;
+    }
+    struct Later {
+        engine::RefPtr<engine::Ref> keepAlive;
+        Held held;
+        void operator()() { held(); }
+    };
+    if constexpr (QueuedWork::fits<Later>) {
+        addAction(Later{engine::RefPtr<engine::Ref>(owner), Held(std::forward<Change>(change))});
+    } else {
+        // A change this large is rare (a polygon made while locked): it waits on the heap.
+        addAction([later = std::make_unique<Later>(Later{engine::RefPtr<engine::Ref>(owner),
+                                                         Held(std::forward<Change>(change))})] { (*later)(); });
+    }
+    return false;
+}

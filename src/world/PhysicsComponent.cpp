@@ -1,6 +1,7 @@
 #include "world/PhysicsComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/base/AffineTransform.h"
@@ -17,37 +18,42 @@ bool isFinite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 // Box2D takes a polygon only as 3 to 8 points whose convex hull has area; anything else trips
 // its assertions. The check welds points closer than Box2D does and asks for a clear area, so
 // what passes here always passes there.
-bool PhysicsComponent::isUsablePolygon(const std::vector<b2Vec2>& points) {
-    if (points.size() < 3 || points.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
-    std::vector<b2Vec2> distinct;
+bool PhysicsComponent::isUsablePolygon(std::span<const b2Vec2> points) {
+    constexpr std::size_t kMaxPoints = b2_maxPolygonVertices;
+    if (points.size() < 3 || points.size() > kMaxPoints) return false;
+    std::array<b2Vec2, kMaxPoints> distinct;
+    std::size_t distinctCount = 0;
     for (const b2Vec2& point : points) {
         if (!isFinite(point)) return false;
-        const bool welded = std::any_of(distinct.begin(), distinct.end(), [&](const b2Vec2& kept) {
+        const bool welded = std::any_of(distinct.begin(), distinct.begin() + distinctCount, [&](const b2Vec2& kept) {
             return b2DistanceSquared(point, kept) < b2_linearSlop * b2_linearSlop;
         });
-        if (!welded) distinct.push_back(point);
+        if (!welded) distinct[distinctCount++] = point;
     }
-    if (distinct.size() < 3) return false;
+    if (distinctCount < 3) return false;
 
-    // Monotone chain: the hull without collinear points.
-    std::sort(distinct.begin(), distinct.end(),
-              [](const b2Vec2& l, const b2Vec2& r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
-    auto turn = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) { return b2Cross(a - o, b - o); };
-    std::vector<b2Vec2> hull(2 * distinct.size());
-    std::size_t k = 0;
-    for (const b2Vec2& point : distinct) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], point) <= 0.0f) --k;
-        hull[k++] = point;
+    // Monotone chain: the hull without collinear points. At most eight points, none equal to
+    // another: sorted by insertion.
+    auto before = [](const b2Vec2& l, const b2Vec2& r) { return l.x < r.x || (l.x == r.x && l.y < r.y); };
+    for (std::size_t i = 1; i < distinctCount; ++i) {
+        for (std::size_t j = i; j > 0 && before(distinct[j], distinct[j - 1]); --j) std::swap(distinct[j], distinct[j - 1]);
     }
-    for (std::size_t i = distinct.size() - 1, lower = k + 1; i-- > 0;) {
+    auto turn = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) { return b2Cross(a - o, b - o); };
+    std::array<b2Vec2, 2 * kMaxPoints> hull;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < distinctCount; ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], distinct[i]) <= 0.0f) --k;
+        hull[k++] = distinct[i];
+    }
+    for (std::size_t i = distinctCount - 1, lower = k + 1; i-- > 0;) {
         while (k >= lower && turn(hull[k - 2], hull[k - 1], distinct[i]) <= 0.0f) --k;
         hull[k++] = distinct[i];
     }
-    hull.resize(k - 1);
-    if (hull.size() < 3) return false;
+    const std::size_t hullCount = k - 1;
+    if (hullCount < 3) return false;
 
     float twiceArea = 0.0f;
-    for (std::size_t i = 0; i < hull.size(); ++i) twiceArea += b2Cross(hull[i], hull[(i + 1) % hull.size()]);
+    for (std::size_t i = 0; i < hullCount; ++i) twiceArea += b2Cross(hull[i], hull[(i + 1) % hullCount]);
     constexpr float kMinimumArea = 1000.0f * b2_epsilon;  // square metres, about 0.1 square pixels
     return 0.5f * twiceArea > kMinimumArea;
 }
@@ -66,14 +72,6 @@ PhysicsComponent::~PhysicsComponent() {
 
 PhysicsComponent* PhysicsComponent::fromBody(const b2Body* body) {
     return body ? reinterpret_cast<PhysicsComponent*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
-}
-
-bool PhysicsComponent::changeWhenUnlocked(std::function<void()> change) {
-    if (!_physicsWorld) {
-        change();
-        return true;
-    }
-    return _physicsWorld->runWhenUnlocked(this, std::move(change));
 }
 
 void PhysicsComponent::lazyInit() {
@@ -284,13 +282,13 @@ b2Fixture* PhysicsComponent::addBoxShape(float width, float height, const engine
 }
 
 b2Fixture* PhysicsComponent::addPolygonShape(const std::vector<engine::Vec2>& points) {
-    if (!_body) return nullptr;
-    std::vector<b2Vec2> meters;
-    meters.reserve(points.size());
-    for (const engine::Vec2& point : points) meters.push_back(toMeters(point));
-    if (!isUsablePolygon(meters)) return nullptr;
+    if (!_body || points.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return nullptr;
+    std::array<b2Vec2, b2_maxPolygonVertices> meters;
+    for (std::size_t i = 0; i < points.size(); ++i) meters[i] = toMeters(points[i]);
+    const std::span<const b2Vec2> outline(meters.data(), points.size());
+    if (!isUsablePolygon(outline)) return nullptr;
     b2PolygonShape polygon;
-    polygon.Set(meters.data(), static_cast<int32>(meters.size()));
+    polygon.Set(outline.data(), static_cast<int32>(outline.size()));
     return nowOrLater([this, polygon] { return createFixture(polygon); });
 }
 
@@ -346,19 +344,26 @@ std::vector<b2Fixture*> PhysicsComponent::changeCapsuleShape(float width, float 
 void PhysicsComponent::removeAllShape() {
     changeWhenUnlocked([this] {
         if (!_body || !_physicsWorld) return;
-        std::vector<b2Fixture*> fixtures;
+        // Taken out while in use: a removal the contact handlers ask for meanwhile waits, and
+        // would find the list empty.
+        std::vector<b2Fixture*> fixtures = std::move(_fixturesToRemove);
+        fixtures.clear();
         for (b2Fixture* fixture = _body->GetFixtureList(); fixture; fixture = fixture->GetNext()) fixtures.push_back(fixture);
         for (b2Fixture* fixture : fixtures) {
             // A contact handler reached by the destruction may have let go of the body.
-            if (!_body) return;
+            if (!_body) break;
             _physicsWorld->destroyFixture(_body, fixture);
         }
-        // The capsule went with the rest: its list must not hand out the destroyed fixtures.
-        _capsuleFixtures.clear();
-        if (_rayCastObject.getFixture() &&
-            std::find(fixtures.begin(), fixtures.end(), _rayCastObject.getFixture()) != fixtures.end()) {
-            _rayCastObject.clearFixture();
+        if (_body) {
+            // The capsule went with the rest: its list must not hand out the destroyed fixtures.
+            _capsuleFixtures.clear();
+            if (_rayCastObject.getFixture() &&
+                std::find(fixtures.begin(), fixtures.end(), _rayCastObject.getFixture()) != fixtures.end()) {
+                _rayCastObject.clearFixture();
+            }
         }
+        fixtures.clear();
+        _fixturesToRemove = std::move(fixtures);
     });
 }
 

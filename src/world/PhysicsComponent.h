@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -107,12 +108,13 @@ public:
     // The component a body belongs to, or null.
     static PhysicsComponent* fromBody(const b2Body* body);
     // Whether Box2D takes these points (metres) as a polygon: 3 to 8 of them with a hull of area.
-    static bool isUsablePolygon(const std::vector<b2Vec2>& points);
+    static bool isUsablePolygon(std::span<const b2Vec2> points);
 
 protected:
     // Runs the change now, or after the current step slice when the world is locked; this
     // component stays alive until it has run. False when it had to wait.
-    bool changeWhenUnlocked(std::function<void()> change);
+    template <class Change>
+    bool changeWhenUnlocked(Change&& change);
     // Makes something now and hands it back, or, when the world is locked, makes it after the
     // current step slice and hands back an empty result.
     template <class Make>
@@ -130,6 +132,9 @@ protected:
     std::vector<b2Fixture*> _capsuleFixtures;
 
 private:
+    // The fixtures removeAllShape is taking apart, kept between calls for their room.
+    std::vector<b2Fixture*> _fixturesToRemove;
+
     friend class GamePhysicsWorld;
     void moveBody(const engine::Vec2& position, float radians);
     // The world, or its Box2D world, is going away: forget the body, which goes with it, and
@@ -138,6 +143,15 @@ private:
     // The world destroyed this body on someone else's request.
     void forgetBody(const b2Body* body);
 };
+
+template <class Change>
+bool PhysicsComponent::changeWhenUnlocked(Change&& change) {
+    if (!_physicsWorld) {
+        change();
+        return true;
+    }
+    return _physicsWorld->runWhenUnlocked(this, std::forward<Change>(change));
+}
 
 template <class Make>
 auto PhysicsComponent::nowOrLater(Make make) -> decltype(make()) {

@@ -233,6 +233,31 @@ TEST_F(PhysicsWorldTest, DeferredChangesKeepTheirComponentAlive) {
     EXPECT_EQ(world->getWorld()->GetBodyCount(), 1);
 }
 
+TEST_F(PhysicsWorldTest, PolygonsAskedForInsideCallbacksAreAddedAfterTheStepAndKeepTheirComponentAlive) {
+    RefPtr<PhysicsProbe> a = makeProbe(Vec2(0, 0), b2_dynamicBody);
+    RefPtr<PhysicsProbe> b = makeProbe(Vec2(10, 0), b2_staticBody);
+    RefPtr<PhysicsProbe> c = makeProbe(Vec2(200, 0), b2_staticBody);
+    a->addBoxShape(32, 32);
+    b->addBoxShape(32, 32);
+    engine.tick();  // the release pool lets go of its references
+    int bodiesAfterQueuing = 0;
+    a->onBegin = [&](b2Fixture*, b2Contact*) {
+        EXPECT_EQ(b->addPolygonShape({Vec2(-4, 40), Vec2(4, 40), Vec2(0, 48)}), nullptr);
+        EXPECT_EQ(b->addBoxShape(8, 8, Vec2(0, -40)), nullptr);
+        PhysicsProbe* raw = c.get();
+        raw->addBoxShape(8, 8);
+        c.reset();  // the queued shape holds the last reference now
+        bodiesAfterQueuing = world->getWorld()->GetBodyCount();
+    };
+    world->update(0.01f);
+    EXPECT_EQ(bodiesAfterQueuing, 3);
+    int fixtures = 0;
+    for (b2Fixture* f = b->getBody()->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    EXPECT_EQ(fixtures, 3) << "both shapes were added once the world was unlocked";
+    // The shape was added, then the component went with its action, and its body with it.
+    EXPECT_EQ(world->getWorld()->GetBodyCount(), 2);
+}
+
 TEST_F(PhysicsWorldTest, DestroyedWorldLeavesNoComponentPointingAtIt) {
     RefPtr<PhysicsProbe> built = makeProbe(Vec2(0, 0), b2_dynamicBody);
     built->addBoxShape(32, 32);
