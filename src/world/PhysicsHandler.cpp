@@ -8,14 +8,21 @@ void PhysicsHandler::onEndContact(b2Fixture*, b2Contact*) {}
 void PhysicsHandler::onPreSolve(b2Fixture*, b2Contact*, const b2Manifold*) {}
 void PhysicsHandler::onPostSolve(b2Fixture*, b2Contact*, const b2ContactImpulse*) {}
 
+PhysicsHandler::ContactCount* PhysicsHandler::findContactCount(const b2Body* body) {
+    for (ContactCount& entry : _contactCounts) {
+        if (entry.first == body) return &entry;
+    }
+    return nullptr;
+}
+
 void PhysicsHandler::handlerBeginContact(b2Fixture* other, b2Contact* contact) {
     const b2Body* body = other->GetBody();
-    auto it = _contactCounts.find(body);
-    const bool first = it == _contactCounts.end();
+    ContactCount* entry = findContactCount(body);
+    const bool first = entry == nullptr;
     if (first) {
-        _contactCounts.emplace(body, 1);
+        _contactCounts.emplace_back(body, 1);
     } else {
-        ++it->second;
+        ++entry->second;
     }
     if (first || (other->GetFilterData().categoryBits & _beginAlwaysMask)) onBeginContact(other, contact);
 }
@@ -23,9 +30,11 @@ void PhysicsHandler::handlerBeginContact(b2Fixture* other, b2Contact* contact) {
 void PhysicsHandler::handlerEndContact(b2Fixture* other, b2Contact* contact) {
     const b2Body* body = other->GetBody();
     bool last = false;
-    auto it = _contactCounts.find(body);
-    if (it != _contactCounts.end() && --it->second <= 0) {
-        _contactCounts.erase(it);
+    ContactCount* entry = findContactCount(body);
+    if (entry && --entry->second <= 0) {
+        // The order of the entries means nothing: the last one fills the gap.
+        *entry = _contactCounts.back();
+        _contactCounts.pop_back();
         last = true;
     }
     if (last || (other->GetFilterData().categoryBits & _endAlwaysMask)) onEndContact(other, contact);
@@ -40,8 +49,15 @@ void PhysicsHandler::handlerPostSolve(b2Fixture* other, b2Contact* contact, cons
 }
 
 int PhysicsHandler::getContactCount(const b2Body* body) const {
-    auto it = _contactCounts.find(body);
-    return it == _contactCounts.end() ? 0 : it->second;
+    for (const ContactCount& entry : _contactCounts) {
+        if (entry.first == body) return entry.second;
+    }
+    return 0;
 }
 
-void PhysicsHandler::forgetContactsWith(const b2Body* body) { _contactCounts.erase(body); }
+void PhysicsHandler::forgetContactsWith(const b2Body* body) {
+    if (ContactCount* entry = findContactCount(body)) {
+        *entry = _contactCounts.back();
+        _contactCounts.pop_back();
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class b2Body;
 class b2Contact;
@@ -36,7 +37,12 @@ public:
     void clearContactCounts() { _contactCounts.clear(); }
 
 protected:
-    std::unordered_map<const b2Body*, int> _contactCounts;
+    using ContactCount = std::pair<const b2Body*, int>;
+    ContactCount* findContactCount(const b2Body* body);
+
+    // One entry a body in touch, in no order. A body touches few others at once, and the list
+    // keeps its room when they part, so counting contacts allocates nothing in a steady stage.
+    std::vector<ContactCount> _contactCounts;
     std::uint16_t _beginAlwaysMask = 0;
     std::uint16_t _endAlwaysMask = 0;
 };

@@ -198,6 +198,37 @@ TEST_F(PhysicsComponentTest, ContactsArePassedOnPerBodyUnlessTheCategoryIsInAnAl
     }
 }
 
+TEST_F(PhysicsComponentTest, EachBodyInTouchKeepsItsOwnCountWhileTheOthersPart) {
+    RefPtr<PhysicsProbe> hero = makeProbe(Vec2(0, 0), b2_dynamicBody, 0x0001);
+    hero->addBoxShape(128, 32);
+    std::vector<RefPtr<PhysicsProbe>> grounds;
+    for (float x : {-40.0f, 0.0f, 40.0f}) {
+        grounds.push_back(makeProbe(Vec2(x, 0), b2_staticBody, 0x0004));
+        grounds.back()->addBoxShape(8, 8, Vec2(-6, 0));
+        grounds.back()->addBoxShape(8, 8, Vec2(6, 0));
+    }
+    world->update(0.01f);
+    ASSERT_EQ(hero->begins, 3);
+    for (const RefPtr<PhysicsProbe>& ground : grounds) EXPECT_EQ(hero->getContactCount(ground->getBody()), 2);
+
+    // The first one to part, then one fixture of the middle one, then the last one.
+    grounds[0]->removeAllShape();
+    EXPECT_EQ(hero->ends, 1);
+    EXPECT_EQ(hero->getContactCount(grounds[0]->getBody()), 0);
+    ASSERT_TRUE(world->destroyFixture(grounds[1]->getBody(), grounds[1]->getBody()->GetFixtureList()));
+    EXPECT_EQ(hero->ends, 1) << "one of its two fixtures still touches";
+    EXPECT_EQ(hero->getContactCount(grounds[1]->getBody()), 1);
+    EXPECT_EQ(hero->getContactCount(grounds[2]->getBody()), 2);
+    grounds[2]->removeAllShape();
+    EXPECT_EQ(hero->ends, 2);
+    EXPECT_EQ(hero->getContactCount(grounds[1]->getBody()), 1);
+
+    const b2Body* middle = grounds[1]->getBody();
+    grounds[1]->destroyBody();
+    EXPECT_EQ(hero->ends, 3) << "the last fixture of the middle one ends with its body";
+    EXPECT_EQ(hero->getContactCount(middle), 0);
+}
+
 TEST_F(PhysicsComponentTest, ContactNormalPointsAwayFromTheAskingBodyAndIsZeroForSensors) {
     RefPtr<PhysicsProbe> upper = makeProbe(Vec2(0, 28), b2_dynamicBody);
     RefPtr<PhysicsProbe> lower = makeProbe(Vec2(0, 0), b2_staticBody);
