@@ -50,6 +50,9 @@ public:
     // The vertices of the slot's polygon or bounding-box attachment in skeleton coordinates, x times
     // direction (+1 or -1), then offset added. Empty for a missing, hidden or collapsed part.
     static std::vector<engine::Vec2> getPolygonBody(spine::Slot* slot, const engine::Vec2& offset, int direction);
+    // The same into the caller's list, which keeps its room from frame to frame.
+    static void getPolygonBody(spine::Slot* slot, const engine::Vec2& offset, int direction,
+                               std::vector<engine::Vec2>& polygon);
 
     // ---- node trees: the node first, then each child's subtree in child order
     static void pauseNode(engine::Node* node);

@@ -152,8 +152,8 @@ EnemyAttackBoxPhysics2* BossAI::attachSecondAttackBox(const HitInfo& hit) {
 
 bool BossAI::shapeSecondAttackBox(EnemyAttackBoxPhysics2* box, bool anyPolygon) {
     if (!box || !box->isActive() || !_animation) return false;
-    const std::vector<engine::Vec2> points =
-        Utils::getPolygonBody(_animation->getSlotAttackBox2(), engine::Vec2::ZERO, getFaceDirection() ? 1 : -1);
+    const std::vector<engine::Vec2>& points =
+        box->readSlotOutline(_animation->getSlotAttackBox2(), getFaceDirection() ? 1 : -1);
     const bool usable = anyPolygon ? !points.empty() : points.size() >= 3 && points.size() <= 8;
     if (!usable) return false;
     box->updateAttackBox(points, engine::Vec2::ZERO);

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/BroadcastEvent.h"
-#include "core/Utils.h"
 #include "engine/director/Director.h"
 #include "enemies/EnemyAnimation.h"
 #include "enemies/EnemyAttackBoxPhysics.h"
@@ -451,8 +450,8 @@ void EnemyAI::disableAttackBox() {
 
 void EnemyAI::updateAttackBox() {
     if (!_attackBox || !_attackBox->isActive() || !_animation) return;
-    const std::vector<engine::Vec2> points =
-        Utils::getPolygonBody(_animation->getSlotAttackBox(), engine::Vec2::ZERO, getFaceDirection() ? 1 : -1);
+    const std::vector<engine::Vec2>& points =
+        _attackBox->readSlotOutline(_animation->getSlotAttackBox(), getFaceDirection() ? 1 : -1);
     if (points.size() < 3 || points.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return;
     _attackBox->updateAttackBox(points, engine::Vec2::ZERO);
 }

@@ -1,7 +1,12 @@
 #include "objects/PlayerAttackBoxPhysics.h"
 
+#include "core/Utils.h"
 #include "enemies/EnemyAI.h"
 #include "world/PhysicsCategory.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 PlayerAttackBoxPhysics::PlayerAttackBoxPhysics() {
     _categoryBits = PhysicsCategory::PlayerAttack;
@@ -19,21 +24,27 @@ void PlayerAttackBoxPhysics::onUpdate(float) {}
 
 void PlayerAttackBoxPhysics::updateAttackBox(const std::vector<engine::Vec2>& points, const engine::Vec2& offset) {
     if (points.empty() || !_body || !_physicsWorld || _physicsWorld->isLocked()) return;
-    std::vector<b2Vec2> meters;
-    meters.reserve(points.size());
-    for (const engine::Vec2& point : points) meters.push_back(toMeters(point));
-    if (!isUsablePolygon(meters)) {
+    // More points than Box2D takes make no usable polygon.
+    std::array<b2Vec2, b2_maxPolygonVertices> meters;
+    const std::size_t count = std::min(points.size(), meters.size());
+    for (std::size_t i = 0; i < count; ++i) meters[i] = toMeters(points[i]);
+    if (points.size() > meters.size() || !isUsablePolygon(std::span<const b2Vec2>(meters.data(), count))) {
         removeAllShape();
         return;
     }
     b2Fixture* fixture = _body->GetFixtureList();
     if (fixture && fixture->GetType() == b2Shape::e_polygon) {
-        static_cast<b2PolygonShape*>(fixture->GetShape())->Set(meters.data(), static_cast<int32>(meters.size()));
+        static_cast<b2PolygonShape*>(fixture->GetShape())->Set(meters.data(), static_cast<int32>(count));
     } else {
         if (fixture) removeAllShape();
         addPolygonShape(points);
     }
     updatePhysicsTransform(offset);
+}
+
+const std::vector<engine::Vec2>& PlayerAttackBoxPhysics::readSlotOutline(spine::Slot* slot, int direction) {
+    Utils::getPolygonBody(slot, engine::Vec2::ZERO, direction, _slotOutline);
+    return _slotOutline;
 }
 
 void PlayerAttackBoxPhysics::onBeginContact(b2Fixture* other, b2Contact*) {

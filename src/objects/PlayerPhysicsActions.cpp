@@ -9,7 +9,6 @@
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "core/Utils.h"
 #include "enemies/EnemyAI.h"
 #include "objects/PlayerAnimation.h"
 #include "objects/PlayerAttackBoxPhysics.h"
@@ -352,8 +351,8 @@ void PlayerPhysics::disableAttackBox() {
 
 void PlayerPhysics::updateAttackBox() {
     if (!attackBox || !attackBox->isActive() || !animation) return;
-    const std::vector<engine::Vec2> points =
-        Utils::getPolygonBody(animation->getSlotAttackBox(), engine::Vec2::ZERO, getFaceDirection() ? 1 : -1);
+    const std::vector<engine::Vec2>& points =
+        attackBox->readSlotOutline(animation->getSlotAttackBox(), getFaceDirection() ? 1 : -1);
     attackBox->updateAttackBox(points, engine::Vec2::ZERO);
 }
 
