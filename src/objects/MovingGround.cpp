@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "app/GlobalInitFunction.h"
 #include "engine/actions/ActionComposite.h"
@@ -21,6 +22,12 @@ const GlobalInitFunction registerMovingGround([] {
 });
 
 constexpr const char* kDecorFrame = "decor098";
+
+// Looked up every frame for each joint: kept as a string, so that no lookup builds one.
+const std::string& physicsComponentName() {
+    static const std::string name(PhysicsComponent::kName);
+    return name;
+}
 
 }  // namespace
 
@@ -80,7 +87,7 @@ void MovingGround::addJointObject(int id) {
 
 PhysicsComponent* MovingGround::jointBody(const Joint& joint) {
     if (!joint.node || !joint.node->getParent()) return nullptr;
-    return dynamic_cast<PhysicsComponent*>(joint.node->getComponent(PhysicsComponent::kName));
+    return dynamic_cast<PhysicsComponent*>(joint.node->getComponent(physicsComponentName()));
 }
 
 void MovingGround::reversePath() { std::reverse(_path.begin(), _path.end()); }
