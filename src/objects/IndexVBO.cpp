@@ -32,3 +32,11 @@ void IndexVBO::uploadColors(const std::vector<float>& floats) {
 void IndexVBO::uploadIndices(const std::vector<std::uint16_t>& indices) {
     if (_indexBuffer) _indices.assign(indices.begin(), indices.end());
 }
+
+void IndexVBO::reserve(std::size_t positionFloats, std::size_t texCoordFloats, std::size_t colorFloats,
+                       std::size_t indices) {
+    _positions.reserve(positionFloats);
+    _texCoords.reserve(texCoordFloats);
+    _colors.reserve(colorFloats);
+    _indices.reserve(indices);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     void uploadTexCoords(const std::vector<float>& floats);
     void uploadColors(const std::vector<float>& floats);
     void uploadIndices(const std::vector<std::uint16_t>& indices);
+    // Room for uploads up to these sizes, so that later uploads copy without allocating.
+    void reserve(std::size_t positionFloats, std::size_t texCoordFloats, std::size_t colorFloats, std::size_t indices);
 
     std::uint32_t getPositionBuffer() const { return _positionBuffer; }
     std::uint32_t getTexCoordBuffer() const { return _texCoordBuffer; }

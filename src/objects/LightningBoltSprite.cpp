@@ -73,38 +73,84 @@ void LightningBoltSprite::updateGenerationCount() {
     _generationCount = generationCountFor(_startPoint.distance(_endPoint), _displacementRatio, _minSegmentLength);
 }
 
+std::size_t LightningBoltSprite::mostSegmentsFor(std::int32_t passes) {
+    std::size_t most = 1;
+    for (std::int32_t pass = 0; pass < passes; ++pass) most *= 3;
+    return most;
+}
+
+void LightningBoltSprite::makeRoomForLargestBolt() {
+    const std::size_t most = mostSegmentsFor(_generationCount);
+    // While a pass is built, the pass before it (a third at most) is still held.
+    const std::size_t held = most + most / 3;
+    _segments.reserve(most);
+    _nextSegments.reserve(most);
+    _spareSegments.reserve(held);
+    while (_spareSegments.size() + _segments.size() < held) {
+        _spareSegments.push_back(std::make_unique<LineSeg>(engine::Vec2::ZERO, engine::Vec2::ZERO, 0));
+    }
+    if (_mesh) {
+        _mesh->positions.reserve(4 * most);
+        _mesh->texCoords.reserve(4 * most);
+        _mesh->colors.reserve(4 * most);
+        _mesh->triangles.reserve(2 * most);
+    }
+    _positionFloats.reserve(8 * most);
+    _texCoordFloats.reserve(8 * most);
+    _colorFloats.reserve(16 * most);
+    _indexValues.reserve(6 * most);
+    if (_buffers) _buffers->reserve(8 * most, 8 * most, 16 * most, 6 * most);
+}
+
 void LightningBoltSprite::genSeges() {
-    _segments.clear();
-    _segments.push_back(std::make_unique<LineSeg>(_startPoint, _endPoint, 0));
+    // The segments of the last bolt are made over, not made anew: a flashing post allocates
+    // nothing for its bolts once it has made room for the largest of its length.
+    makeRoomForLargestBolt();
+    recycleSegments(_segments);
+    _segments.push_back(makeSegment(_startPoint, _endPoint, 0));
     for (std::int32_t pass = 1; pass <= _generationCount; ++pass) {
-        std::vector<std::unique_ptr<LineSeg>> next;
-        next.reserve(_segments.size() * 3);
-        for (const std::unique_ptr<LineSeg>& segment : _segments) {
-            for (std::unique_ptr<LineSeg>& piece : splitSeg(*segment, pass)) next.push_back(std::move(piece));
-        }
-        _segments = std::move(next);
+        _nextSegments.clear();
+        for (const std::unique_ptr<LineSeg>& segment : _segments) splitSeg(*segment, pass, _nextSegments);
+        recycleSegments(_segments);
+        _segments.swap(_nextSegments);
     }
     _headSegment = _segments.front().get();
     _tailSegment = _segments.back().get();
 }
 
-std::vector<std::unique_ptr<LineSeg>> LightningBoltSprite::splitSeg(const LineSeg& segment, std::int32_t pass) const {
-    const engine::Vec2& s = segment.start;
-    const engine::Vec2& e = segment.end;
+std::unique_ptr<LineSeg> LightningBoltSprite::makeSegment(const engine::Vec2& start, const engine::Vec2& end,
+                                                          std::int32_t branchLevel) {
+    if (_spareSegments.empty()) return std::make_unique<LineSeg>(start, end, branchLevel);
+    std::unique_ptr<LineSeg> segment = std::move(_spareSegments.back());
+    _spareSegments.pop_back();
+    segment->start = start;
+    segment->end = end;
+    segment->branchLevel = branchLevel;
+    return segment;
+}
+
+void LightningBoltSprite::recycleSegments(std::vector<std::unique_ptr<LineSeg>>& segments) {
+    for (std::unique_ptr<LineSeg>& segment : segments) _spareSegments.push_back(std::move(segment));
+    segments.clear();
+}
+
+void LightningBoltSprite::splitSeg(const LineSeg& segment, std::int32_t pass,
+                                   std::vector<std::unique_ptr<LineSeg>>& pieces) {
+    const engine::Vec2 s = segment.start;
+    const engine::Vec2 e = segment.end;
+    const std::int32_t level = segment.branchLevel;
     const float reach = _displacementRatio * s.distance(e);
     const float c = randomInRange(-reach, reach);
     const engine::Vec2 along = unitOrZero(e - s);
     // The middle, moved along the right-hand normal.
     const engine::Vec2 middle((s.x + e.x) / 2.0f + c * along.y, (s.y + e.y) / 2.0f - c * along.x);
-    std::vector<std::unique_ptr<LineSeg>> pieces;
-    pieces.push_back(std::make_unique<LineSeg>(s, middle, segment.branchLevel));
+    pieces.push_back(makeSegment(s, middle, level));
     if (catchProbability(nPow(0.6f, pass - 1))) {
         const engine::Vec2 direction = rotateVector2(middle - s, randomInRange(-3.0f, 3.0f));
-        const auto reachOfBranch = static_cast<float>(0.6 * static_cast<double>(nPow(1.2f, segment.branchLevel)));
-        pieces.push_back(std::make_unique<LineSeg>(middle, middle + direction * reachOfBranch, segment.branchLevel + 1));
+        const auto reachOfBranch = static_cast<float>(0.6 * static_cast<double>(nPow(1.2f, level)));
+        pieces.push_back(makeSegment(middle, middle + direction * reachOfBranch, level + 1));
     }
-    pieces.push_back(std::make_unique<LineSeg>(middle, e, segment.branchLevel));
-    return pieces;
+    pieces.push_back(makeSegment(middle, e, level));
 }
 
 template <class Change>
@@ -162,8 +208,15 @@ void LightningBoltSprite::genMesh() {
         _mesh->triangles.push_back(CIDTriangle{{first, static_cast<std::uint16_t>(first + 2), static_cast<std::uint16_t>(first + 3)}});
     }
 
-    std::vector<float> positions, texCoords, colors;
-    std::vector<std::uint16_t> indices;
+    // Kept from bolt to bolt for their room.
+    std::vector<float>& positions = _positionFloats;
+    std::vector<float>& texCoords = _texCoordFloats;
+    std::vector<float>& colors = _colorFloats;
+    std::vector<std::uint16_t>& indices = _indexValues;
+    positions.clear();
+    texCoords.clear();
+    colors.clear();
+    indices.clear();
     positions.reserve(_mesh->positions.size() * 2);
     for (const Cv2& p : _mesh->positions) positions.insert(positions.end(), {p.x, p.y});
     texCoords.reserve(_mesh->texCoords.size() * 2);

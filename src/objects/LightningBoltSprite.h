@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,11 +74,21 @@ public:
     GLProgramWithUnifos* getProgram() const { return _program.get(); }
 
     static std::int32_t generationCountFor(float length, float displacementRatio, float minSegmentLength);
+    // The most segments a bolt of that many passes can have: a pass at most triples them.
+    static std::size_t mostSegmentsFor(std::int32_t passes);
 
 protected:
     void initProgram();
     void updateGenerationCount();
-    std::vector<std::unique_ptr<LineSeg>> splitSeg(const LineSeg& segment, std::int32_t pass) const;
+    // Appends the segment's two halves, and now and then a branch between them, to the pieces.
+    void splitSeg(const LineSeg& segment, std::int32_t pass, std::vector<std::unique_ptr<LineSeg>>& pieces);
+    // A segment taken from the spare ones when there is one.
+    std::unique_ptr<LineSeg> makeSegment(const engine::Vec2& start, const engine::Vec2& end, std::int32_t branchLevel);
+    // Every segment of the list goes to the spare ones; the list is left empty.
+    void recycleSegments(std::vector<std::unique_ptr<LineSeg>>& segments);
+    // Segments, lists and buffers enough for the largest bolt of the current pass count, made
+    // once, so that every later bolt of that length is drawn in the room already there.
+    void makeRoomForLargestBolt();
     // Every start and end point through the function.
     template <class Change>
     void moveEverySegment(Change change);
@@ -86,6 +97,9 @@ protected:
     engine::Vec2 _startPoint;
     engine::Vec2 _endPoint;
     std::vector<std::unique_ptr<LineSeg>> _segments;
+    // The pass being built, and the segments of earlier bolts waiting to be used again.
+    std::vector<std::unique_ptr<LineSeg>> _nextSegments;
+    std::vector<std::unique_ptr<LineSeg>> _spareSegments;
     std::int32_t _generationCount = 0;
     LineSeg* _headSegment = nullptr;
     LineSeg* _tailSegment = nullptr;
@@ -99,4 +113,9 @@ protected:
     float _opacityFactor = 1.2f;
     // The frame's triangles, kept so that drawing a steady bolt allocates nothing.
     engine::TexturedTriangles _drawn;
+    // The arrays the buffers are filled from.
+    std::vector<float> _positionFloats;
+    std::vector<float> _texCoordFloats;
+    std::vector<float> _colorFloats;
+    std::vector<std::uint16_t> _indexValues;
 };

@@ -176,6 +176,33 @@ TEST_F(LightningBoltTest, NewEndsTurnAndStretchTheSameBolt) {
     EXPECT_EQ(node->getBolt()->getGenerationCount(), 5) << "for the next bolt";
 }
 
+TEST_F(LightningBoltTest, ABoltMadeOverTheSegmentsOfEarlierBoltsIsTheBoltTheSameDrawsMakeAfresh) {
+    // A long bolt first leaves more segments behind than a short one needs, with their old ends
+    // and levels.
+    LightningBoltNode* used = boltBetween({0, 0}, {900, 0});
+    for (int bolt = 0; bolt < 3; ++bolt) used->runFlashAction(1.0f);
+    used->setStartAndEnd({10, 20}, {210, 60});
+    std::srand(23);
+    used->runFlashAction(1.0f);
+
+    LightningBoltNode* fresh = boltBetween({10, 20}, {210, 60});
+    std::srand(23);
+    fresh->runFlashAction(1.0f);
+
+    const LightningBoltSprite& reused = *used->getBolt();
+    const LightningBoltSprite& made = *fresh->getBolt();
+    ASSERT_EQ(reused.getSegments().size(), made.getSegments().size());
+    for (std::size_t i = 0; i < made.getSegments().size(); ++i) {
+        ASSERT_EQ(reused.getSegments()[i]->start, made.getSegments()[i]->start) << i;
+        ASSERT_EQ(reused.getSegments()[i]->end, made.getSegments()[i]->end) << i;
+        ASSERT_EQ(reused.getSegments()[i]->branchLevel, made.getSegments()[i]->branchLevel) << i;
+    }
+    EXPECT_EQ(reused.getBuffers()->getPositions(), made.getBuffers()->getPositions());
+    EXPECT_EQ(reused.getBuffers()->getColors(), made.getBuffers()->getColors());
+    EXPECT_EQ(reused.getBuffers()->indexCount, made.getBuffers()->indexCount);
+    EXPECT_EQ(reused.getMesh()->positions.size(), 4 * made.getSegments().size()) << "nothing of the long bolt is left";
+}
+
 TEST_F(LightningBoltTest, ABoltOfNoLengthStaysFinite) {
     LightningBoltNode* node = boltBetween({5, 5}, {5, 5});
     node->runFlashAction(1.0f);
