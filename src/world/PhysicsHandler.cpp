@@ -20,6 +20,8 @@ void PhysicsHandler::handlerBeginContact(b2Fixture* other, b2Contact* contact) {
     ContactCount* entry = findContactCount(body);
     const bool first = entry == nullptr;
     if (first) {
+        // Room for the few bodies one usually touches at once, taken at the first touch.
+        if (_contactCounts.capacity() == 0) _contactCounts.reserve(kUsualBodiesInTouch);
         _contactCounts.emplace_back(body, 1);
     } else {
         ++entry->second;

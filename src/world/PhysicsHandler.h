@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ public:
 
 protected:
     using ContactCount = std::pair<const b2Body*, int>;
+    static constexpr std::size_t kUsualBodiesInTouch = 8;
     ContactCount* findContactCount(const b2Body* body);
 
     // One entry a body in touch, in no order. A body touches few others at once, and the list
