@@ -29,14 +29,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     Element* element = find(target);
-    if (!element) {
-        element = new Element();
-        element->target = target;
-        element->paused = paused;
-        target->retain();
-        _elements.push_back(element);
-        _byTarget.emplace(target, element);
-    }
+    if (!element) element = newElement(target, paused);
     if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
         log::warning("ActionManager: an action can run only once at a time");
         return;
@@ -44,6 +37,31 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->retain();
     element->actions.push_back(action);
     action->startWithTarget(target);
+}
+
+ActionManager::Element* ActionManager::newElement(Node* target, bool paused) {
+    std::unique_ptr<Element> element;
+    if (_spareElements.empty()) {
+        element = std::make_unique<Element>();
+    } else {
+        element = std::move(_spareElements.back());
+        _spareElements.pop_back();
+    }
+    element->target = target;
+    element->paused = paused;
+    target->retain();
+    Element* added = element.release();
+    _elements.push_back(added);
+    if (_spareEntries.empty()) {
+        _byTarget.emplace(target, added);
+    } else {
+        TargetMap::node_type entry = std::move(_spareEntries.back());
+        _spareEntries.pop_back();
+        entry.key() = target;
+        entry.mapped() = added;
+        _byTarget.insert(std::move(entry));
+    }
+    return added;
 }
 
 void ActionManager::removeActionAt(Element& element, std::size_t index) {
@@ -156,15 +174,21 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    std::vector<Node*> released;
+    // Taken out while in use: a target's destructor may come back into the manager and compact
+    // again, with a list of its own.
+    std::vector<Node*> released = std::move(_released);
+    released.clear();
     for (auto it = _elements.begin(); it != _elements.end();) {
         Element* element = *it;
         element->actions.erase(std::remove(element->actions.begin(), element->actions.end(), nullptr),
                                element->actions.end());
         if (element->actions.empty()) {
-            _byTarget.erase(element->target);
+            TargetMap::node_type entry = _byTarget.extract(element->target);
+            if (entry) _spareEntries.push_back(std::move(entry));
             released.push_back(element->target);
-            delete element;
+            element->target = nullptr;
+            element->paused = false;
+            _spareElements.emplace_back(element);
             it = _elements.erase(it);
         } else {
             ++it;
@@ -173,6 +197,8 @@ void ActionManager::compact() {
     _needsCompaction = false;
     // Released last: a target's destructor may come back into the manager.
     for (Node* target : released) target->release();
+    released.clear();
+    _released = std::move(released);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,7 +14,9 @@ class Node;
 // action was added; actions of a target in the order they were run. An action run during the
 // pass (from a callback) is first stepped in the next frame. The manager holds a reference to
 // each action and to each target with actions. Removing a running action stops it, so an action
-// that changed its target for the time being (a blink) puts it back.
+// that changed its target for the time being (a blink) puts it back. The bookkeeping of a target
+// whose actions are over is kept for the next target, so running actions in a steady scene
+// allocates nothing in the manager.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -56,12 +59,21 @@ private:
         ActionManager& _manager;
     };
 
+    using TargetMap = std::unordered_map<const Node*, Element*>;
+
     Element* find(const Node* target) const;
+    // A cleared element and lookup entry from the spare ones when there are, else new ones.
+    Element* newElement(Node* target, bool paused);
     void removeActionAt(Element& element, std::size_t index);
     void compact();
 
     std::vector<Element*> _elements;
-    std::unordered_map<const Node*, Element*> _byTarget;
+    TargetMap _byTarget;
+    // Elements and lookup entries of targets whose actions are over, waiting to be used again.
+    std::vector<std::unique_ptr<Element>> _spareElements;
+    std::vector<TargetMap::node_type> _spareEntries;
+    // The targets a compaction lets go of, kept between compactions for its room.
+    std::vector<Node*> _released;
     int _walkDepth = 0;
     bool _needsCompaction = false;
 };

@@ -172,4 +172,36 @@ TEST_F(ActionSafety, ActionRunsOnOneNodeAtATimeAndTagsFindIt) {
     EXPECT_EQ(parent->getActionByTag(5), nullptr);  // finished and gone
 }
 
+// The manager keeps the bookkeeping of a target whose actions are over for the next target: the
+// next one gets none of the old one's state, and the old one is let go of.
+TEST_F(ActionSafety, TheBookkeepingOfAFinishedTargetServesTheNextWithNothingOfTheOld) {
+    RefPtr<Node> offstage(Node::create());
+    const unsigned int references = offstage->getReferenceCount();
+    offstage->runAction(MoveBy::create(1, {60, 0}));  // paused: not in the running scene
+    EXPECT_EQ(offstage->getReferenceCount(), references + 1);
+    offstage->stopAllActions();
+    EXPECT_EQ(offstage->getReferenceCount(), references) << "let go of once its actions are over";
+
+    Action* move = MoveBy::create(1, {60, 0});
+    move->setTag(3);
+    child->runAction(move);
+    EXPECT_EQ(child->getActionByTag(3), move);
+    EXPECT_EQ(offstage->getActionByTag(3), nullptr);
+    EXPECT_EQ(offstage->getNumberOfRunningActions(), 0u);
+    engine.advance(0.5f);
+    EXPECT_NEAR(child->getPositionX(), 30, 1e-3f) << "not paused as the old target was";
+
+    // Targets are still stepped in the order their first action came, old bookkeeping or new.
+    std::vector<std::string> order;
+    engine.advance(1.0f);
+    for (int round = 0; round < 2; ++round) {
+        Node* first = round == 0 ? parent : child;
+        Node* second = round == 0 ? child : parent;
+        first->runAction(CallFunc::create([&order, round] { order.push_back(round == 0 ? "parent" : "child"); }));
+        second->runAction(CallFunc::create([&order, round] { order.push_back(round == 0 ? "child" : "parent"); }));
+        engine.advance(0.1f);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"parent", "child", "child", "parent"}));
+}
+
 }  // namespace
