@@ -36,16 +36,26 @@ void CircularSaw::lazyInit() {
     if (_config && _owner) {
         _path.read(*_config, _owner->getPosition(), false);
         _stationary = _path.isStationary();
-        _path.onPassedEnd = [this] {
-            // It stands at its last point for the delay (no point has this index), then returns.
-            if (!_owner) return;
-            _owner->stopActionByTag(kReturnActionTag);
-            engine::Action* back = engine::Sequence::create(engine::DelayTime::create(_path.pauseDelay),
-                                                            engine::CallFunc::create([this] { _path.index = 0; }));
-            back->setTag(kReturnActionTag);
-            _owner->runAction(back);
-        };
+        _path.onPassedEnd = [this] { runReturn(); };
     }
+}
+
+void CircularSaw::runReturn() {
+    // It stands at its last point for the delay (no point has this index), then returns.
+    if (!_owner) return;
+    _owner->stopActionByTag(kReturnActionTag);
+    auto makeReturn = [this] {
+        engine::Action* back = engine::Sequence::create(engine::DelayTime::create(_path.pauseDelay),
+                                                        engine::CallFunc::create([this] { _path.index = 0; }));
+        back->setTag(kReturnActionTag);
+        return back;
+    };
+    if (!_return || _returnDelay != _path.pauseDelay) {
+        _return = makeReturn();
+        _returnDelay = _path.pauseDelay;
+    }
+    // Stopped just above when it ran here; one still running somewhere else is left alone.
+    _owner->runAction(_return->getTarget() ? makeReturn() : _return.get());
 }
 
 void CircularSaw::initAnimation() {

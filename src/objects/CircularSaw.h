@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Sprite.h"
 #include "objects/TrapComponent.h"
 #include "objects/TrapPath.h"
@@ -38,7 +40,13 @@ public:
     bool isStationary() const { return _stationary; }
 
 protected:
+    // The wait at the last point before the saw returns: made once (for the delay of the
+    // moment) and run again at each end.
+    void runReturn();
+
     TrapPath _path;
+    engine::RefPtr<engine::Action> _return;
+    float _returnDelay = 0.0f;
     engine::Sprite* _sawSprite = nullptr;  // a child of the node
     float _orbitRadius = 0.0f;
 };

@@ -118,12 +118,17 @@ void FlameFountain::updateObject(float dt) {
             playSound(kBurstSound);
             if (_owner) {
                 _owner->stopActionByTag(kLoopSoundActionTag);
-                engine::Action* loop = engine::Sequence::create(
-                    engine::DelayTime::create(kLoopSoundDelay), engine::CallFunc::create([this] {
-                        if (_sound) _sound->playSound(kLoopSound, true);
-                    }));
-                loop->setTag(kLoopSoundActionTag);
-                _owner->runAction(loop);
+                auto makeLoop = [this] {
+                    engine::Action* loop = engine::Sequence::create(
+                        engine::DelayTime::create(kLoopSoundDelay), engine::CallFunc::create([this] {
+                            if (_sound) _sound->playSound(kLoopSound, true);
+                        }));
+                    loop->setTag(kLoopSoundActionTag);
+                    return loop;
+                };
+                if (!_loopSoundStart) _loopSoundStart = makeLoop();
+                // Stopped just above when it ran here; one still running somewhere else is left alone.
+                _owner->runAction(_loopSoundStart->getTarget() ? makeLoop() : _loopSoundStart.get());
             }
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/ParticleSystemQuad.h"
 #include "objects/TrapComponent.h"
 #include "world/ObjectManager.h"
@@ -63,4 +65,6 @@ protected:
     float _fireMaxHeight = 0.0f;
     float _particleBaseSpeed = 0.0f;
     bool _burning = false;
+    // The wait before the burning loop sounds, made once and run again at each burst.
+    engine::RefPtr<engine::Action> _loopSoundStart;
 };

@@ -29,5 +29,8 @@ void LightningBoltNode::runFlashAction(float duration) {
     _bolt->genMesh();
     _bolt->setVisible(true);
     _bolt->setOpacity(255);
-    _bolt->runAction(engine::FadeTo::create(duration + kFadeExtra, 0));
+    const float fadeSeconds = duration + kFadeExtra;
+    if (!_fade || _fade->getDuration() != fadeSeconds) _fade = engine::FadeTo::create(fadeSeconds, 0);
+    // Every action of the bolt was stopped above: the fade of the last flash is free to run again.
+    _bolt->runAction(_fade->getTarget() ? engine::FadeTo::create(fadeSeconds, 0) : _fade.get());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
 
 class LightningBoltSprite;
@@ -27,4 +29,6 @@ private:
     engine::Vec2 _startPoint;
     engine::Vec2 _endPoint;
     LightningBoltSprite* _bolt = nullptr;  // a child of this node
+    // The fade of the last flash, run again by the next flash of the same duration.
+    engine::RefPtr<engine::FadeTo> _fade;
 };

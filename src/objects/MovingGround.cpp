@@ -173,9 +173,17 @@ void MovingGround::chooseNextTarget() {
     }
     ++_pathIndex;
     if (_pathIndex <= last || !_owner) return;
-    // One way: a pause at the end, then the path again from its first point.
-    _owner->runAction(engine::Sequence::create(engine::DelayTime::create(_loopDelay),
-                                               engine::CallFunc::create([this] { _pathIndex = 0; })));
+    // One way: a pause at the end, then the path again from its first point. The pause is made
+    // once and run again at each end; should it still be running, a second one runs beside it.
+    auto makeRestart = [this] {
+        return engine::Sequence::create(engine::DelayTime::create(_loopDelay),
+                                        engine::CallFunc::create([this] { _pathIndex = 0; }));
+    };
+    if (!_loopRestart || _loopRestartDelay != _loopDelay) {
+        _loopRestart = makeRestart();
+        _loopRestartDelay = _loopDelay;
+    }
+    _owner->runAction(_loopRestart->getTarget() ? makeRestart() : _loopRestart.get());
     if (!_loop) _activated = false;
     if (_reverseEachLoop) reversePath();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "objects/PhysicsGround.h"
 #include "world/TiledLayer.h"
@@ -77,6 +78,10 @@ protected:
     bool _reverseEachLoop = false;
     bool _isActive = true;
     float _loopDelay = 0.0f;
+    // The pause at the end of a one-way path, made once (for the delay of the moment) and run
+    // again at each end.
+    engine::RefPtr<engine::Action> _loopRestart;
+    float _loopRestartDelay = 0.0f;
     float _radius = 0.0f;
     float _elapsed = 0.0f;
 };

@@ -51,6 +51,28 @@ TEST_F(MovingGroundTest, OneWayAlongThePathThenAPauseAndStraightBackToTheStart) 
     expectNear(moved(), engine::Vec2(100, 0), 5.0f);
 }
 
+TEST_F(MovingGroundTest, EveryRoundOfAOneWayPathEndsInTheSamePause) {
+    ASSERT_TRUE(load(blockMap({{"path", "[[200, 0], [0, 100]]"}, {"speed", "100"}, {"delay", "1"}})));
+    // A round: 3 s along the path, the 1 s pause, 2.24 s straight back to the start.
+    const float back = std::hypot(200.0f, 100.0f) / 100.0f;
+    const float round = 3.0f + 1.0f + back;
+    float now = 0.0f;
+    auto advanceTo = [&](float time) {
+        stage.advance(time - now, 0.05f);
+        now = time;
+    };
+    for (int lap = 0; lap < 3; ++lap) {
+        SCOPED_TRACE(lap);
+        const float start = lap * round;
+        advanceTo(start + 3.2f);
+        expectNear(moved(), engine::Vec2(200, 100), 2.0f);
+        advanceTo(start + 3.8f);
+        expectNear(moved(), engine::Vec2(200, 100), 2.0f);
+        advanceTo(start + 4.0f + back / 2.0f);
+        expectNear(moved(), engine::Vec2(100, 50), 6.0f);
+    }
+}
+
 TEST_F(MovingGroundTest, WithoutLoopTheBlockStopsAtTheLastPointUntilActivatedAgain) {
     ASSERT_TRUE(load(blockMap({{"path", "[[200, 0], [0, 100]]"}, {"speed", "100"}, {"loop", "false"}})));
     stage.advance(5.0f, 0.1f);

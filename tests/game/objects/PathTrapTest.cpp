@@ -264,6 +264,23 @@ TEST_F(PathTrapTest, ASawGoingRoundWaitsItsDelayAtTheEndThenReturnsStraight) {
     EXPECT_TRUE(stage.played("sfx_gearroll"));
 }
 
+TEST_F(PathTrapTest, EveryRoundOfASawGoingRoundEndsInTheSameWait) {
+    ASSERT_TRUE(load(floorMap(300).object(CircularSaw::kType, 5, 600, 300, 0, 0,
+                                          path("[[200, 0], [0, 100]]", "100", "0", {{"delay", "1"}, {"radius", "30"}}))));
+    const float back = std::hypot(200.0f, 100.0f) / 100.0f;
+    const float round = 3.0f + 1.0f + back;
+    const auto positions = track(5, 3 * round);
+    for (int lap = 0; lap < 3; ++lap) {
+        SCOPED_TRACE(lap);
+        const float start = lap * round;
+        EXPECT_NEAR(at(positions, start + 3.5f).x, 800, 2);
+        EXPECT_NEAR(at(positions, start + 3.9f).y, 400, 2);
+        const engine::Vec2 halfWayBack = at(positions, start + 4.0f + back / 2.0f);
+        EXPECT_NEAR(halfWayBack.x, 700, 6);
+        EXPECT_NEAR(halfWayBack.y, 350, 6);
+    }
+}
+
 TEST_F(PathTrapTest, AnOrbitingSawCirclesItsMapPositionOnceInFourSeconds) {
     ASSERT_TRUE(load(floorMap(300).object(CircularSaw::kType, 5, 600, 400, 0, 0,
                                           {{"radius_path", "100"}, {"radius", "30"}, {"speed", "90"}})));
