@@ -51,6 +51,8 @@ PlayerPhysics::PlayerPhysics() {
     // Every begin and end with a ground fixture counts, not only the first and last per body.
     setBeginAlwaysMask(PhysicsCategory::Ground);
     setEndAlwaysMask(PhysicsCategory::Ground);
+    // Room for the floors touched at once, so that landings in play do not grow the list.
+    groundContacts.reserve(8);
 }
 
 int PlayerPhysics::currentState() const { return state ? state->getState() : State::None; }

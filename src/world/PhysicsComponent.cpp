@@ -344,8 +344,8 @@ std::vector<b2Fixture*> PhysicsComponent::changeCapsuleShape(float width, float 
 void PhysicsComponent::removeAllShape() {
     changeWhenUnlocked([this] {
         if (!_body || !_physicsWorld) return;
-        // Taken out while in use: a removal the contact handlers ask for meanwhile waits, and
-        // would find the list empty.
+        // The kept list is taken out while in use, so that nothing reached from the
+        // destructions can change it under the loop.
         std::vector<b2Fixture*> fixtures = std::move(_fixturesToRemove);
         fixtures.clear();
         for (b2Fixture* fixture = _body->GetFixtureList(); fixture; fixture = fixture->GetNext()) fixtures.push_back(fixture);
