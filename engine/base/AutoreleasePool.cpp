@@ -38,11 +38,15 @@ void AutoreleasePool::addObject(Ref* object) {
 }
 
 void AutoreleasePool::clear() {
+    // A release that clears the pool again leaves the work to the loop already running it.
+    if (_clearing) return;
+    _clearing = true;
     while (!_objects.empty()) {
-        std::vector<Ref*> releasing;
-        releasing.swap(_objects);
-        for (Ref* object : releasing) object->release();
+        _releasing.swap(_objects);
+        for (Ref* object : _releasing) object->release();
+        _releasing.clear();
     }
+    _clearing = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -21,6 +21,10 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+    // The objects being released; swapped with _objects, so that both keep their room from one
+    // frame to the next and a steady frame allocates nothing here.
+    std::vector<Ref*> _releasing;
+    bool _clearing = false;
 };
 
 // The thread that runs frames. It is the thread that first used the engine unless set explicitly.
