@@ -23,9 +23,62 @@ constexpr double kTolerance = TrackEntry::kTimeTolerance;
 
 constexpr std::size_t kReservedNotifications = 16;
 
+// Blocks of destroyed entries, linked through their first bytes, waiting for the next entries. As
+// many are kept as a busy stage has entries going at once, with room to spare; past that they go
+// back to the heap. Plain data, so that it can be used while the thread's other objects go.
+struct FreeEntryBlocks {
+    void* first = nullptr;
+    std::size_t count = 0;
+    bool closed = false;  // the thread is ending: blocks go straight back to the heap
+};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptEntryBlocks = 0;  // every entry gets new memory, so that a stale pointer is caught
+#else
+constexpr std::size_t kKeptEntryBlocks = 256;
+#endif
+thread_local FreeEntryBlocks freeEntryBlocks;
+
+// Returns the kept blocks to the heap when the thread ends.
+struct FreeEntryBlocksRelease {
+    ~FreeEntryBlocksRelease() {
+        FreeEntryBlocks& blocks = freeEntryBlocks;
+        blocks.closed = true;
+        while (void* block = blocks.first) {
+            blocks.first = *static_cast<void**>(block);
+            ::operator delete(block);
+        }
+        blocks.count = 0;
+    }
+};
+thread_local FreeEntryBlocksRelease freeEntryBlocksRelease;
+
 }  // namespace
 
 // ---- TrackEntry
+
+void* TrackEntry::operator new(std::size_t size) {
+    FreeEntryBlocks& blocks = freeEntryBlocks;
+    if (size == sizeof(TrackEntry) && blocks.first) {
+        void* block = blocks.first;
+        blocks.first = *static_cast<void**>(block);
+        --blocks.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void TrackEntry::operator delete(void* memory, std::size_t size) noexcept {
+    if (!memory) return;
+    FreeEntryBlocks& blocks = freeEntryBlocks;
+    if (size == sizeof(TrackEntry) && !blocks.closed && blocks.count < kKeptEntryBlocks) {
+        (void)&freeEntryBlocksRelease;  // makes sure the kept blocks are released with the thread
+        *static_cast<void**>(memory) = blocks.first;
+        blocks.first = memory;
+        ++blocks.count;
+        return;
+    }
+    ::operator delete(memory);
+}
 
 void TrackEntry::setTrackTime(float trackTime) {
     _trackTime = trackTime;
@@ -158,8 +211,8 @@ void AnimationState::setMix(const std::string& fromName, const std::string& toNa
 }
 
 float AnimationState::getMix(const Animation* from, const Animation* to) const {
-    if (from && to) {
-        auto found = _mixes.find({from->getName(), to->getName()});
+    if (from && to && !_mixes.empty()) {
+        auto found = _mixes.find(std::pair<std::string_view, std::string_view>(from->getName(), to->getName()));
         if (found != _mixes.end()) return found->second;
     }
     return _defaultMix;
@@ -173,11 +226,9 @@ void AnimationState::endEntry(TrackEntry* entry, bool cutShort) {
 }
 
 void AnimationState::endQueue(Track& track) {
-    while (!track.queue.empty()) {
-        engine::RefPtr<TrackEntry> queued = std::move(track.queue.front());
-        track.queue.pop_front();
-        endEntry(queued.get(), true);
-    }
+    // Ending queues reports only; nothing runs that could touch the queue meanwhile.
+    for (const engine::RefPtr<TrackEntry>& queued : track.queue) endEntry(queued.get(), true);
+    track.queue.clear();
 }
 
 void AnimationState::queue(Notification::Kind kind, TrackEntry& entry, const Event* event) {
@@ -223,7 +274,7 @@ void AnimationState::advanceTrack(Track& track, double dt) {
             remaining = std::max(remaining - (switchAt - from) / entry._timeScale, 0.0);
 
         engine::RefPtr<TrackEntry> incoming = std::move(track.queue.front());
-        track.queue.pop_front();
+        track.queue.erase(track.queue.begin());
         engine::RefPtr<TrackEntry> outgoing = std::move(track.current);
         endEntry(outgoing.get(), false);
         keepUntilEndOfFrame(outgoing->_mixingFrom.get());
@@ -309,19 +360,19 @@ void AnimationState::deliverNotifications() {
         switch (notification.kind) {
             case Notification::Kind::Event: {
                 if (entry->_cutShort) break;
-                if (auto own = entry->_eventListener) (*own)(entry, *notification.event);
-                if (auto shared = _eventListener) (*shared)(entry, *notification.event);
+                entry->_eventListener.run(entry, *notification.event);
+                _eventListener.run(entry, *notification.event);
                 break;
             }
             case Notification::Kind::Complete: {
                 if (entry->_cutShort) break;
-                if (auto own = entry->_completeListener) (*own)(entry);
-                if (auto shared = _completeListener) (*shared)(entry);
+                entry->_completeListener.run(entry);
+                _completeListener.run(entry);
                 break;
             }
             case Notification::Kind::End: {
-                if (auto own = entry->_endListener) (*own)(entry);
-                if (auto shared = _endListener) (*shared)(entry);
+                entry->_endListener.run(entry);
+                _endListener.run(entry);
                 break;
             }
         }

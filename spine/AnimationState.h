@@ -1,16 +1,18 @@
 #pragma once
 
-#include <deque>
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "spine/Animation.h"
+#include "spine/InlineFunction.h"
 #include "spine/SkeletonData.h"
 
 namespace spine {
@@ -18,14 +20,47 @@ namespace spine {
 class AnimationState;
 class Skeleton;
 
+// A listener that may replace itself while it runs: the running callable is held aside until it
+// returns, then put back unless a new one was set meanwhile.
+template <class Function>
+class HeldListener {
+public:
+    void set(Function function) {
+        _function = std::move(function);
+        ++_changes;
+    }
+    explicit operator bool() const { return static_cast<bool>(_function); }
+
+    template <class... Args>
+    void run(Args&&... args) {
+        if (!_function) return;
+        Function running = std::move(_function);
+        _function = nullptr;
+        const std::uint32_t changes = _changes;
+        running(std::forward<Args>(args)...);
+        if (changes == _changes) _function = std::move(running);
+    }
+
+private:
+    Function _function;
+    std::uint32_t _changes = 0;
+};
+
 // One animation played on one track. Reference-counted: the state holds its entries, and an entry
 // the state lets go of stays valid until the end of the current frame, so a pointer returned by
 // setAnimation may be used in the same frame whatever the listeners do. Code that keeps an entry
 // across frames holds an engine::RefPtr<TrackEntry>.
+//
+// Every animation a skeleton plays makes an entry, so the memory of entries that are gone is kept
+// for the next ones; an entry is gone only once nothing references it any more.
 class TrackEntry : public engine::Ref {
 public:
-    using EventListener = std::function<void(TrackEntry* entry, const Event& event)>;
-    using Listener = std::function<void(TrackEntry* entry)>;
+    // Room for a listener that captures a weak reference, a pointer and a smaller listener of its
+    // own (the game's skeleton component wraps its callers' listeners so), kept without a heap
+    // allocation.
+    static constexpr std::size_t kListenerCapacity = 64;
+    using EventListener = InlineFunction<void(TrackEntry* entry, const Event& event), kListenerCapacity>;
+    using Listener = InlineFunction<void(TrackEntry* entry), kListenerCapacity>;
     // A key, a cycle end or a mix end this close ahead counts as reached, as the engine's timers
     // and actions count theirs: sixty float frames of 1/60 s add up to a hair under a second, and
     // an animation started with a one-second timer must end in the same frame as the timer.
@@ -64,23 +99,21 @@ public:
 
     // Called once per cycle end of a looping entry, once at the end of a one-shot; never for an
     // entry replaced or cleared before its end.
-    void setCompleteListener(Listener listener) { _completeListener = share(std::move(listener)); }
-    void setEventListener(EventListener listener) { _eventListener = share(std::move(listener)); }
+    void setCompleteListener(Listener listener) { _completeListener.set(std::move(listener)); }
+    void setEventListener(EventListener listener) { _eventListener.set(std::move(listener)); }
     // Called once when the entry leaves its track.
-    void setEndListener(Listener listener) { _endListener = share(std::move(listener)); }
+    void setEndListener(Listener listener) { _endListener.set(std::move(listener)); }
+
+    // The memory of destroyed entries is reused by the next ones (engine-thread objects: each
+    // thread keeps its own).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 public:
     TrackEntry() = default;
 
 private:
     friend class AnimationState;
-
-    // Listeners are shared, so that delivering a report holds one alive (a listener may replace
-    // itself while it runs) without copying it.
-    template <class Function>
-    static std::shared_ptr<const Function> share(Function function) {
-        return function ? std::make_shared<const Function>(std::move(function)) : nullptr;
-    }
 
     const Animation* _animation = nullptr;
     int _trackIndex = 0;
@@ -98,9 +131,9 @@ private:
     bool _ended = false;
     bool _cutShort = false;  // replaced or cleared before reporting what it had reached
     engine::RefPtr<TrackEntry> _mixingFrom;
-    std::shared_ptr<const Listener> _completeListener;
-    std::shared_ptr<const EventListener> _eventListener;
-    std::shared_ptr<const Listener> _endListener;
+    HeldListener<Listener> _completeListener;
+    HeldListener<EventListener> _eventListener;
+    HeldListener<Listener> _endListener;
 };
 
 // Plays animations on numbered tracks at once (track 0 the body, higher tracks over it) and tells
@@ -149,13 +182,9 @@ public:
     void setTimeScale(float timeScale) { _timeScale = timeScale; }
     float getTimeScale() const { return _timeScale; }
 
-    void setEventListener(TrackEntry::EventListener listener) {
-        _eventListener = TrackEntry::share(std::move(listener));
-    }
-    void setCompleteListener(TrackEntry::Listener listener) {
-        _completeListener = TrackEntry::share(std::move(listener));
-    }
-    void setEndListener(TrackEntry::Listener listener) { _endListener = TrackEntry::share(std::move(listener)); }
+    void setEventListener(TrackEntry::EventListener listener) { _eventListener.set(std::move(listener)); }
+    void setCompleteListener(TrackEntry::Listener listener) { _completeListener.set(std::move(listener)); }
+    void setEndListener(TrackEntry::Listener listener) { _endListener.set(std::move(listener)); }
 
     // One frame: advances every track and queues what happened (delivered by deliverNotifications).
     void update(float dt);
@@ -170,7 +199,18 @@ public:
 private:
     struct Track {
         engine::RefPtr<TrackEntry> current;
-        std::deque<engine::RefPtr<TrackEntry>> queue;
+        // Front first. A vector: an empty one holds no memory, and queues are short.
+        std::vector<engine::RefPtr<TrackEntry>> queue;
+    };
+    // Orders the pairs of animation names, and finds one by views of the two names.
+    struct MixKeyLess {
+        using is_transparent = void;
+        template <class Left, class Right>
+        bool operator()(const Left& left, const Right& right) const {
+            const std::string_view leftFrom = left.first, rightFrom = right.first;
+            if (leftFrom != rightFrom) return leftFrom < rightFrom;
+            return std::string_view(left.second) < std::string_view(right.second);
+        }
     };
     struct Notification {
         enum class Kind { Event, Complete, End };
@@ -198,10 +238,10 @@ private:
     bool _delivering = false;
     float _timeScale = 1.0f;
     float _defaultMix = 0.0f;
-    std::map<std::pair<std::string, std::string>, float> _mixes;
-    std::shared_ptr<const TrackEntry::EventListener> _eventListener;
-    std::shared_ptr<const TrackEntry::Listener> _completeListener;
-    std::shared_ptr<const TrackEntry::Listener> _endListener;
+    std::map<std::pair<std::string, std::string>, float, MixKeyLess> _mixes;
+    HeldListener<TrackEntry::EventListener> _eventListener;
+    HeldListener<TrackEntry::Listener> _completeListener;
+    HeldListener<TrackEntry::Listener> _endListener;
 };
 
 }  // namespace spine

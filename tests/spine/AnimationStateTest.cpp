@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,48 @@ TEST_F(AnimationStateTest, EntryPointerStaysValidForTheFrameAfterItEnds) {
     node->clearTrack(1);
     ticks(3);
     EXPECT_EQ(kept->getAnimationName(), "attack");
+}
+
+TEST_F(AnimationStateTest, ListenerMayReplaceOrDropItselfWhileItRuns) {
+    TrackEntry* walk = node->setAnimation(0, "walk", true);  // completes every 4 frames
+    walk->setCompleteListener([this, walk](TrackEntry*) {
+        note("first");
+        walk->setCompleteListener([this](TrackEntry*) { note("again"); });
+    });
+    int steps = 0;
+    walk->setEventListener([&steps, walk](TrackEntry*, const spine::Event& event) {
+        if (event.name != "step") return;
+        ++steps;
+        walk->setEventListener(nullptr);
+    });
+    node->setCompleteListener([this](TrackEntry*) { note("node"); });  // left as it is, every cycle
+    ticks(12);
+    EXPECT_EQ(log, (Log{"4:first", "4:node", "8:again", "8:node", "12:again", "12:node"}));
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(AnimationStateTest, EntriesThatAreGoneLendTheirMemoryButNoHeldEntryIsReused) {
+    engine::RefPtr<TrackEntry> held(node->setAnimation(0, "attack", false));
+    const TrackEntry* released = node->setAnimation(1, "walk", true);
+    node->clearTrack(1);
+    tick();  // the frame lets go of the cleared entry
+    std::vector<const TrackEntry*> made;
+    for (int i = 0; i < 12; ++i) {
+        made.push_back(node->setAnimation(0, i % 2 ? "idle" : "walk", true));
+        made.push_back(node->setAnimation(1, "attack", false));
+        tick();
+    }
+    EXPECT_EQ(std::count(made.begin(), made.end(), held.get()), 0);
+    EXPECT_EQ(held->getAnimationName(), "attack");
+    EXPECT_EQ(held->getTrackIndex(), 0);
+    EXPECT_FALSE(held->getLoop());
+    EXPECT_TRUE(held->hasEnded());
+#if !defined(__SANITIZE_ADDRESS__)
+    // (A sanitizer build gives every entry new memory, so that a stale pointer is caught.)
+    EXPECT_NE(std::find(made.begin(), made.end(), released), made.end());
+#else
+    (void)released;
+#endif
 }
 
 }  // namespace
