@@ -36,6 +36,12 @@ std::vector<engine::Vec2> RegionAttachment::computeWorldVertices(const Bone& bon
 
 std::vector<float> VertexAttachment::computeWorldVertices(const Slot& slot) const {
     std::vector<float> world;
+    computeWorldVertices(slot, world);
+    return world;
+}
+
+void VertexAttachment::computeWorldVertices(const Slot& slot, std::vector<float>& world) const {
+    world.clear();
     world.reserve(static_cast<std::size_t>(vertexCount) * 2);
     if (!isWeighted()) {
         const Bone& bone = slot.getBone();
@@ -44,7 +50,7 @@ std::vector<float> VertexAttachment::computeWorldVertices(const Slot& slot) cons
             world.push_back(point.x);
             world.push_back(point.y);
         }
-        return world;
+        return;
     }
     const Skeleton& skeleton = slot.getSkeleton();
     std::size_t boneCursor = 0, vertexCursor = 0;
@@ -65,7 +71,6 @@ std::vector<float> VertexAttachment::computeWorldVertices(const Slot& slot) cons
         world.push_back(x);
         world.push_back(y);
     }
-    return world;
 }
 
 }  // namespace spine

@@ -82,6 +82,9 @@ public:
     bool isWeighted() const { return !bones.empty(); }
     // The vertices in skeleton coordinates for the slot's current pose, x and y per vertex.
     std::vector<float> computeWorldVertices(const Slot& slot) const;
+    // The same into the caller's list (replacing what it held), which keeps its room from one call
+    // to the next: code that asks every frame reuses one list.
+    void computeWorldVertices(const Slot& slot, std::vector<float>& world) const;
 };
 
 // A polygon that is never drawn; game code turns it into collision shapes.
