@@ -19,32 +19,35 @@ void SpineComponent::listen(spine::TrackEntry* entry, spine::SkeletonAnimation* 
                             const CompleteListener& onComplete) {
     std::weak_ptr<SpineComponent*> self = _self;
     if (onEvent) {
-        entry->setEventListener([self, skeleton, onEvent](spine::TrackEntry*, const spine::Event& event) {
+        // A copy that can move (a captured reference parameter would be a const member).
+        auto forward = [self, skeleton, listener = onEvent](spine::TrackEntry*, const spine::Event& event) {
             auto component = self.lock();
-            if (component && *component && (*component)->_currentSpine.get() == skeleton) onEvent(event.name);
-        });
+            if (component && *component && (*component)->_currentSpine.get() == skeleton) listener(event.name);
+        };
+        static_assert(spine::TrackEntry::EventListener::keepsInside<decltype(forward)>(), "kept inside the entry");
+        entry->setEventListener(std::move(forward));
     }
     if (onComplete) {
-        entry->setCompleteListener([self, skeleton, onComplete](spine::TrackEntry*) {
+        auto forward = [self, skeleton, listener = onComplete](spine::TrackEntry*) {
             auto component = self.lock();
-            if (component && *component && (*component)->_currentSpine.get() == skeleton) onComplete();
-        });
+            if (component && *component && (*component)->_currentSpine.get() == skeleton) listener();
+        };
+        static_assert(spine::TrackEntry::Listener::keepsInside<decltype(forward)>(), "kept inside the entry");
+        entry->setCompleteListener(std::move(forward));
     }
 }
 
 bool SpineComponent::setTrackAnimation(int track, const std::string& name, bool loop, const EventListener& onEvent,
                                        const CompleteListener& onComplete, float timeScale, float mix) {
     if (!hasAnimation(name)) return false;
-    // A listener may change the list: walk a copy.
-    const std::vector<engine::RefPtr<spine::SkeletonAnimation>> spines = _spines;
-    for (const auto& skeleton : spines) {
-        if (!skeleton->findAnimation(name)) continue;
+    forEachSpine([&](spine::SkeletonAnimation* skeleton) {
+        if (!skeleton->findAnimation(name)) return;
         spine::TrackEntry* entry = skeleton->setAnimation(track, name, loop);
-        if (!entry) continue;
+        if (!entry) return;
         if (timeScale != 1.0f) entry->setTimeScale(timeScale);
         if (mix > 0.0f) entry->setMixDuration(mix);
-        listen(entry, skeleton.get(), onEvent, onComplete);
-    }
+        listen(entry, skeleton, onEvent, onComplete);
+    });
     return true;
 }
 
@@ -52,17 +55,16 @@ bool SpineComponent::setHandAnimation(const std::string& name, bool loop, const 
                                       const CompleteListener& onComplete) {
     clearTrack(kHandTrack);
     if (!hasAnimation(name)) return false;
-    const std::vector<engine::RefPtr<spine::SkeletonAnimation>> spines = _spines;
-    for (const auto& skeleton : spines) {
-        if (!skeleton->findAnimation(name)) continue;
+    forEachSpine([&](spine::SkeletonAnimation* skeleton) {
+        if (!skeleton->findAnimation(name)) return;
         // Once a body animation does not loop, the hand stops looping for the rest too.
         if (loop) {
             if (spine::TrackEntry* body = skeleton->getCurrent(kBodyTrack)) loop = body->getLoop();
         }
         if (spine::TrackEntry* entry = skeleton->setAnimation(kHandTrack, name, loop)) {
-            listen(entry, skeleton.get(), onEvent, onComplete);
+            listen(entry, skeleton, onEvent, onComplete);
         }
-    }
+    });
     return true;
 }
 

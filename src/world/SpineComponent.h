@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "spine/InlineFunction.h"
 #include "spine/SkeletonAnimation.h"
 #include "world/BaseComponent.h"
 
@@ -19,8 +19,11 @@ public:
     static constexpr int kBodyTrack = 0;
     static constexpr int kHandTrack = 1;
 
-    using EventListener = std::function<void(const std::string& eventName)>;
-    using CompleteListener = std::function<void()>;
+    // Listeners come with every animation an entity plays: one that captures a weak reference
+    // and a couple of values (as the state machine's do) is kept without a heap allocation.
+    static constexpr std::size_t kListenerCapacity = 32;
+    using EventListener = spine::InlineFunction<void(const std::string& eventName), kListenerCapacity>;
+    using CompleteListener = spine::InlineFunction<void(), kListenerCapacity>;
 
     ENGINE_CREATE_FUNC(SpineComponent)
     SpineComponent();
@@ -54,6 +57,12 @@ protected:
     // Listeners installed on the entries: delivered only for the skeleton selected when they fire.
     void listen(spine::TrackEntry* entry, spine::SkeletonAnimation* skeleton, const EventListener& onEvent,
                 const CompleteListener& onComplete);
+    // Tells whether this component still exists, for callables that may outlive it.
+    std::weak_ptr<SpineComponent*> lifeToken() const { return _self; }
+    // Calls visit with each skeleton the list holds now; a listener run meanwhile may change the
+    // list, which then changes nothing in this walk.
+    template <class Visit>
+    void forEachSpine(Visit&& visit) const;
 
     engine::RefPtr<spine::SkeletonAnimation> _currentSpine;
     std::vector<engine::RefPtr<spine::SkeletonAnimation>> _spines;
@@ -62,3 +71,18 @@ private:
     // Lets an entry's listener find out whether this component still exists.
     std::shared_ptr<SpineComponent*> _self;
 };
+
+template <class Visit>
+void SpineComponent::forEachSpine(Visit&& visit) const {
+    // An entity has a skeleton or two: the walk's copy stays on the stack.
+    constexpr std::size_t kOnStack = 4;
+    const std::size_t count = _spines.size();
+    if (count <= kOnStack) {
+        engine::RefPtr<spine::SkeletonAnimation> copy[kOnStack];
+        for (std::size_t i = 0; i < count; ++i) copy[i] = _spines[i];
+        for (std::size_t i = 0; i < count; ++i) visit(copy[i].get());
+        return;
+    }
+    const std::vector<engine::RefPtr<spine::SkeletonAnimation>> copy = _spines;
+    for (const auto& skeleton : copy) visit(skeleton.get());
+}

@@ -86,7 +86,8 @@ public:
     virtual bool isCastSKill() const;
     // The change, whatever the current state (revival).
     virtual void setNewState(int state);
-    virtual std::string getAnimationName(int state) const;
+    // The entry's animation name (empty text without an entry); valid until the table changes.
+    virtual const std::string& getAnimationName(int state) const;
     virtual void onEvent(const std::string& name);
     virtual void onEndAnimation();
 

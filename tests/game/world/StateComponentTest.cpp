@@ -217,4 +217,46 @@ TEST_F(StateComponentTest, TheHandLoopsOnlyWhileTheBodyLoops) {
     EXPECT_EQ(body()->getTimeScale(), 1.0f);
 }
 
+TEST_F(StateComponentTest, AStateStartingOnSeveralSkeletonsPlaysTheNameItStartedWith) {
+    // A listener that runs while the first skeleton takes the new animation takes the entry out of
+    // the table: the second skeleton still gets the name the change started with.
+    ASSERT_NE(spine->addSpine("probe", -1), nullptr);
+    state->setState(State::Idle);
+    spine->getSpine(0)->setEndListener([this](spine::TrackEntry* ended) {
+        if (ended->getAnimationName() == "idle") state->removeStateInfo(State::Attack);
+    });
+    state->setState(State::Attack);
+    for (std::size_t i = 0; i < spine->getSpineCount(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(spine->getSpine(i)->getCurrent(0), nullptr);
+        EXPECT_EQ(spine->getSpine(i)->getCurrent(0)->getAnimationName(), "attack");
+    }
+    EXPECT_EQ(state->getAnimationName(State::Attack), "");
+}
+
+TEST_F(StateComponentTest, EverySkeletonOfTheListWhenTheAnimationStartedPlaysIt) {
+    // A listener that adds a skeleton while the others take the animation: the new one is not in
+    // the walk. Two skeletons, and more than an entity usually has.
+    for (const std::size_t count : {2u, 6u}) {
+        SCOPED_TRACE(count);
+        while (spine->getSpineCount() < count) ASSERT_NE(spine->addSpine("probe", -1), nullptr);
+        spine->setAnimation("idle", true);
+        bool added = false;
+        spine->getSpine(0)->setEndListener([&](spine::TrackEntry* ended) {
+            if (ended->getAnimationName() != "idle" || added) return;
+            added = true;
+            spine->addSpine("probe", -1);
+        });
+        EXPECT_TRUE(spine->setAnimation("walk", true));
+        ASSERT_TRUE(added);
+        ASSERT_EQ(spine->getSpineCount(), count + 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_NE(spine->getSpine(i)->getCurrent(0), nullptr);
+            EXPECT_EQ(spine->getSpine(i)->getCurrent(0)->getAnimationName(), "walk");
+        }
+        EXPECT_EQ(spine->getSpine(count)->getCurrent(0), nullptr);
+        spine->getSpine(0)->setEndListener(nullptr);
+    }
+}
+
 }  // namespace
