@@ -62,7 +62,60 @@ void PlayerAnimation::setSkeletonOpacity(std::uint8_t opacity) {
 
 // ---- dust and smoke
 
-void PlayerAnimation::showEffectJump() { showEffectOnce(kSmoke, "jump_smoke"); }
+void PlayerAnimation::showEffectJump() {
+    // As showEffectOnce, with a dust skeleton made at an earlier jump when one is free.
+    engine::Node* layer = _owner ? _owner->getParent() : nullptr;
+    if (!layer) return;
+    JumpDust* free = nullptr;
+    for (JumpDust& dust : _jumpDust) {
+        if (!dust.playing) {
+            free = &dust;
+            break;
+        }
+    }
+    spine::SkeletonAnimation* effect = free ? free->node.get() : SpineManager::getInstance()->newAnim(kSmoke, 1.0f);
+    spine::TrackEntry* entry = effect ? effect->setAnimation(0, "jump_smoke", false) : nullptr;
+    if (!entry) return;
+    effect->setPosition(_owner->getPosition());
+    const int z = _owner->getLocalZOrder();
+    if (!free) {
+        layer->addChild(effect, z);
+        _jumpDust.push_back({effect, true});
+    } else {
+        if (effect->getParent() == layer) {
+            effect->setLocalZOrder(z);  // drawn over what the layer got since, as a new node would be
+        } else {
+            effect->removeFromParent();
+            layer->addChild(effect, z);
+        }
+        effect->setVisible(true);
+        free->playing = true;
+    }
+    std::weak_ptr<SpineComponent*> self = lifeToken();
+    auto onComplete = [self, effect](spine::TrackEntry*) {
+        auto alive = self.lock();
+        if (alive && *alive) {
+            static_cast<PlayerAnimation*>(*alive)->endJumpDust(effect);
+        } else {
+            effect->removeFromParent();  // nobody will play it again
+        }
+    };
+    static_assert(spine::TrackEntry::Listener::keepsInside<decltype(onComplete)>(), "kept inside the entry");
+    entry->setCompleteListener(onComplete);
+}
+
+void PlayerAnimation::endJumpDust(spine::SkeletonAnimation* dust) {
+    for (JumpDust& kept : _jumpDust) {
+        if (kept.node.get() != dust) continue;
+        kept.playing = false;
+        dust->setVisible(false);
+        // Nothing left to pose until the next jump, which then starts from the setup pose as a new
+        // skeleton does.
+        dust->clearTrack(0);
+        return;
+    }
+    dust->removeFromParent();
+}
 
 void PlayerAnimation::showEffectInvisible() {
     showEffectOnce(kSmoke, "effect_smoke");
@@ -72,14 +125,24 @@ void PlayerAnimation::showEffectInvisible() {
 void PlayerAnimation::endEffectInvisible() { setSkeletonOpacity(255); }
 
 void PlayerAnimation::showEffectSliding() {
+    if (!_slideEffect && _idleSlideDust && _idleSlideDust->getParent() == _owner &&
+        _idleSlideDust->setAnimation(0, "stick_smoke", true)) {
+        _slideEffect = std::move(_idleSlideDust);
+        // Drawn over what the hero got since, as a new child would be.
+        _slideEffect->setLocalZOrder(_slideEffect->getLocalZOrder());
+        _slideEffect->setVisible(true);
+    }
     if (!_slideEffect) _slideEffect = attachLoop(kSmoke, "stick_smoke");
     if (_sound) _sound->playSoundEffect("sliding", true);
 }
 
 void PlayerAnimation::removeEffectSliding() {
     if (_slideEffect) {
-        _slideEffect->removeFromParent();
-        _slideEffect = nullptr;
+        // Kept, hidden and still, for the next slide.
+        _slideEffect->setVisible(false);
+        _slideEffect->clearTrack(0);
+        if (_idleSlideDust && _idleSlideDust != _slideEffect) _idleSlideDust->removeFromParent();
+        _idleSlideDust = std::move(_slideEffect);
     }
     if (_sound) _sound->stopSoundEffect("sliding");
 }

@@ -104,13 +104,14 @@ TEST_F(HeroMovementTest, TwoJumpsThenNoneUntilAFloorGivesThemBack) {
 
 TEST_F(HeroMovementTest, OnlyTheFirstJumpFromTheGroundRaisesDust) {
     loadAndSettle(floorMap());
-    auto dustCount = [this] {
+    auto skeletonCount = [this](bool shownOnly) {
         int count = 0;
         for (engine::Node* child : stage.mapNode()->getChildren()) {
-            if (dynamic_cast<spine::SkeletonAnimation*>(child)) ++count;
+            if (dynamic_cast<spine::SkeletonAnimation*>(child) && (child->isVisible() || !shownOnly)) ++count;
         }
         return count;
     };
+    auto dustCount = [&] { return skeletonCount(true); };
     stage.send(EventId::JUMP);
     EXPECT_EQ(dustCount(), 1);
     stage.advance(0.1f);
@@ -118,6 +119,12 @@ TEST_F(HeroMovementTest, OnlyTheFirstJumpFromTheGroundRaisesDust) {
     EXPECT_EQ(dustCount(), 1);
     stage.advance(1.0f);  // the dust has played out
     EXPECT_EQ(dustCount(), 0);
+    // The next jump from the ground raises the same dust skeleton again.
+    ASSERT_TRUE(stage.tickUntil([this] { return hero()->isOnGround() && hero()->jumpCount == 0; }, 3.0f));
+    const int skeletons = skeletonCount(false);
+    stage.send(EventId::JUMP);
+    EXPECT_EQ(dustCount(), 1);
+    EXPECT_EQ(skeletonCount(false), skeletons);
 }
 
 struct WallContactCase {

@@ -129,6 +129,28 @@ TEST_F(HeroStateTest, TheSlideDustAndItsSoundFollowTheSlidingStates) {
     EXPECT_FALSE(slideSoundLoops());
 }
 
+TEST_F(HeroStateTest, TheNextSlidePlaysTheSameDustAgainFromItsStart) {
+    loadAndSettle(floorMap());
+    heroState()->setState(State::Fall);
+    heroState()->setState(State::Stick);
+    spine::SkeletonAnimation* dust = slideDust();
+    ASSERT_NE(dust, nullptr);
+    stage.advance(0.3f);
+    heroState()->setState(State::Fall);
+    EXPECT_EQ(slideDust(), nullptr);
+    EXPECT_FALSE(dust->isVisible());  // out of sight, kept on the hero for the next slide
+
+    heroState()->setState(State::Stick);
+    EXPECT_EQ(slideDust(), dust);
+    EXPECT_TRUE(dust->isVisible());
+    const spine::TrackEntry* entry = dust->getCurrent(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getAnimationName(), "stick_smoke");
+    EXPECT_TRUE(entry->getLoop());
+    EXPECT_FLOAT_EQ(entry->getTrackTime(), 0.0f);
+    EXPECT_EQ(entry->getMixingFrom(), nullptr);  // nothing of the last slide shows through
+}
+
 TEST_F(HeroStateTest, AHandAnimationTheSkeletonLacksFreesTheHandAndSwitchesTheSwordBoxOff) {
     writeHeroSkeleton([](ValueMap& animations) { animations.erase("attack"); });
     loadAndSettle(floorMap());
