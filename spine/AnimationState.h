@@ -12,7 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "spine/Animation.h"
-#include "spine/InlineFunction.h"
+#include "engine/base/InlineFunction.h"
 #include "spine/SkeletonData.h"
 
 namespace spine {
@@ -59,8 +59,8 @@ public:
     // own (the game's skeleton component wraps its callers' listeners so), kept without a heap
     // allocation.
     static constexpr std::size_t kListenerCapacity = 64;
-    using EventListener = InlineFunction<void(TrackEntry* entry, const Event& event), kListenerCapacity>;
-    using Listener = InlineFunction<void(TrackEntry* entry), kListenerCapacity>;
+    using EventListener = engine::InlineFunction<void(TrackEntry* entry, const Event& event), kListenerCapacity>;
+    using Listener = engine::InlineFunction<void(TrackEntry* entry), kListenerCapacity>;
     // A key, a cycle end or a mix end this close ahead counts as reached, as the engine's timers
     // and actions count theirs: sixty float frames of 1/60 s add up to a hair under a second, and
     // an animation started with a one-second timer must end in the same frame as the timer.

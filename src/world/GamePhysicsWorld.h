@@ -33,7 +33,7 @@ public:
 
     // Queued work keeps its captures in place: queuing it during a step reaches for no heap. The
     // room takes an owner reference beside a std::function or a few pointers and values.
-    using QueuedWork = engine::InlineFunction<64>;
+    using QueuedWork = engine::InlineFunction<void(), 64>;
 
     // The last world constructed, while it lives.
     static GamePhysicsWorld* getPhysicsWorldDefault();
@@ -129,15 +129,11 @@ bool GamePhysicsWorld::runWhenUnlocked(engine::Ref* owner, Change&& change) {
     }
     struct Later {
         engine::RefPtr<engine::Ref> keepAlive;
-        Held held;
-        void operator()() { held(); }
+        mutable Held held;
+        void operator()() const { held(); }
     };
-    if constexpr (QueuedWork::fits<Later>) {
-        addAction(Later{engine::RefPtr<engine::Ref>(owner), Held(std::forward<Change>(change))});
-    } else {
-        // A change this large is rare (a polygon made while locked): it waits on the heap.
-        addAction([later = std::make_unique<Later>(Later{engine::RefPtr<engine::Ref>(owner),
-                                                         Held(std::forward<Change>(change))})] { (*later)(); });
-    }
+    // A change too large for the queue's room (a polygon made while locked) is rare: the queue
+    // keeps that one on the heap.
+    addAction(Later{engine::RefPtr<engine::Ref>(owner), Held(std::forward<Change>(change))});
     return false;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "spine/InlineFunction.h"
+#include "engine/base/InlineFunction.h"
 #include "spine/SkeletonAnimation.h"
 #include "world/BaseComponent.h"
 
@@ -22,8 +22,8 @@ public:
     // Listeners come with every animation an entity plays: one that captures a weak reference
     // and a couple of values (as the state machine's do) is kept without a heap allocation.
     static constexpr std::size_t kListenerCapacity = 32;
-    using EventListener = spine::InlineFunction<void(const std::string& eventName), kListenerCapacity>;
-    using CompleteListener = spine::InlineFunction<void(), kListenerCapacity>;
+    using EventListener = engine::InlineFunction<void(const std::string& eventName), kListenerCapacity>;
+    using CompleteListener = engine::InlineFunction<void(), kListenerCapacity>;
 
     ENGINE_CREATE_FUNC(SpineComponent)
     SpineComponent();

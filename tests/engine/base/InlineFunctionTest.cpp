@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace {
 
-using Work = engine::InlineFunction<64>;
+using Work = engine::InlineFunction<void(), 64>;
 
 // Counts how many of its copies are alive, so a test can see when the held captures end.
 struct Tracked {
@@ -24,7 +25,7 @@ struct Tracked {
 TEST(InlineFunctionTest, EmptyUntilGivenACallableAndEmptyFromEmptyStandardCallables) {
     Work none;
     EXPECT_FALSE(none);
-    none();  // calling an empty one does nothing
+    EXPECT_THROW(none(), std::bad_function_call) << "as std::function";
 
     Work fromNull(nullptr);
     EXPECT_FALSE(fromNull);
@@ -82,26 +83,24 @@ TEST(InlineFunctionTest, MovingCarriesTheCapturesAndLeavesTheSourceEmpty) {
     EXPECT_EQ(alive, 0) << "destruction ends what is held";
 }
 
-TEST(InlineFunctionTest, AMutableCallableKeepsItsStateAndMoveOnlyCapturesAreHeld) {
+TEST(InlineFunctionTest, AMutableCallableKeepsItsStateAndLargeCapturesStillWork) {
     int seen = 0;
     Work counter([count = 0, &seen]() mutable { seen = ++count; });
     counter();
     counter();
     EXPECT_EQ(seen, 2);
 
-    auto owned = std::make_unique<int>(7);
-    int read = 0;
-    Work takesOwnership([owned = std::move(owned), &read] { read = *owned; });
-    Work moved(std::move(takesOwnership));
-    moved();
-    EXPECT_EQ(read, 7);
-
-    static_assert(Work::fits<std::function<void()>>, "a std::function fits beside an owner reference");
+    static_assert(Work::keepsInside<std::function<void()>>(), "a std::function fits beside an owner reference");
     struct Large {
-        char bytes[65];
-        void operator()() const {}
+        char bytes[65] = {};
+        int* seen;
+        void operator()() const { ++*seen; }
     };
-    static_assert(!Work::fits<Large>, "captures larger than the storage are refused when compiled");
+    static_assert(!Work::keepsInside<Large>(), "captures larger than the room are kept on the heap");
+    Work large(Large{{}, &seen});
+    Work moved(std::move(large));
+    moved();
+    EXPECT_EQ(seen, 3);
 }
 
 TEST(InlineFunctionTest, AQueueOfThemRunsInOrderWhileTheQueueGrowsUnderTheRunningOne) {
@@ -122,6 +121,80 @@ TEST(InlineFunctionTest, AQueueOfThemRunsInOrderWhileTheQueueGrowsUnderTheRunnin
     EXPECT_EQ(order[1], 2);
     EXPECT_EQ(order[2], 100);
     EXPECT_EQ(order[21], 119);
+}
+
+// ---- with arguments and a result, copied as std::function is
+
+using Holder = engine::InlineFunction<int(int), 32>;
+
+// A callable that could throw while it moves: kept on the heap, where moving it moves a pointer.
+struct ThrowingMove {
+    ThrowingMove() = default;
+    ThrowingMove(const ThrowingMove&) = default;
+    ThrowingMove(ThrowingMove&&) noexcept(false) {}
+    int operator()(int value) const { return value; }
+};
+
+// Each callable counts its own calls and holds `token`, so that copies show their own state and
+// the token's use count shows what is still held.
+auto smallCallable(const std::shared_ptr<int>& token) {
+    return [token, calls = 0](int value) mutable { return value * 10 + ++calls; };
+}
+auto largeCallable(const std::shared_ptr<int>& token) {
+    return [token, calls = 0, padding = std::array<char, 64>{}](int value) mutable {
+        return value * 10 + ++calls + padding[0];
+    };
+}
+
+template <class Make>
+void checkValueSemantics(Make make, bool keptInside) {
+    auto token = std::make_shared<int>(0);
+    {
+        auto callable = make(token);
+        EXPECT_EQ(Holder::keepsInside<decltype(callable)>(), keptInside);
+        Holder original = callable;
+        EXPECT_EQ(original(1), 11);
+        Holder copy = original;  // its own count from here on
+        EXPECT_EQ(copy(1), 12);
+        EXPECT_EQ(original(2), 22);
+        Holder moved = std::move(original);
+        EXPECT_FALSE(original);  // NOLINT: the moved-from holder is empty
+        EXPECT_EQ(moved(3), 33);
+        copy = moved;
+        EXPECT_EQ(copy(0), 4);
+        copy = nullptr;
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(token.use_count(), 3);  // the token, the callable and `moved`
+    }
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(InlineFunctionTest, SmallAndLargeCallablesCopyMoveAndLetGoAsStdFunctionDoes) {
+    {
+        SCOPED_TRACE("small");
+        checkValueSemantics([](const std::shared_ptr<int>& token) { return smallCallable(token); }, true);
+    }
+    {
+        SCOPED_TRACE("large");
+        checkValueSemantics([](const std::shared_ptr<int>& token) { return largeCallable(token); }, false);
+    }
+    EXPECT_FALSE(Holder::keepsInside<ThrowingMove>());
+    Holder throwing = ThrowingMove();
+    Holder movedThrowing = std::move(throwing);
+    EXPECT_EQ(movedThrowing(7), 7);
+}
+
+TEST(InlineFunctionTest, EmptySourcesGiveAnEmptyHolder) {
+    EXPECT_FALSE(Holder());
+    EXPECT_FALSE(Holder(nullptr));
+    EXPECT_FALSE(Holder(std::function<int(int)>()));
+    int (*none)(int) = nullptr;
+    EXPECT_FALSE(Holder(none));
+    EXPECT_THROW(Holder()(1), std::bad_function_call);
+
+    EXPECT_EQ(Holder(std::function<int(int)>([](int value) { return -value; }))(4), -4);
+    int (*negate)(int) = [](int value) { return -value; };
+    EXPECT_EQ(Holder(negate)(5), -5);
 }
 
 }  // namespace
