@@ -36,9 +36,9 @@ constexpr float kBeforeTheGate = 160.0f;
 // Below every floor: the hero is falling into a pit.
 constexpr float kPitY = 16.0f;
 constexpr int kHeldFrames = 90;
-constexpr int kMinWarmUpFrames = 600;
+constexpr int kMinWarmUpFrames = 1800;
 constexpr int kMaxWarmUpFrames = 30000;
-constexpr int kWarmUpRuns = 2;
+constexpr int kWarmUpRuns = 3;
 constexpr int kLastTutorial = 30;
 
 struct SampleMap {
