@@ -1,7 +1,9 @@
 // What reading one large stage map costs: a generated 400 x 200 map with four tile layers and
 // 3,000 objects, its layers written as CSV or as base64 of zlib data, the two ways the editor
-// saves the game's maps. The text is made once; each iteration reads it into a new description,
-// as the preloader does on its worker (freeing it again is not counted).
+// saves the game's maps; and the same four layers alone, without the objects, which both
+// encodings read alike: what the encodings themselves cost. The text is made once; each
+// iteration reads it into a new description, as the preloader does on its worker (freeing it
+// again is not counted).
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +97,7 @@ std::string object(int id, Sequence& random) {
     return out;
 }
 
-std::string generatedMap(bool zlib) {
+std::string generatedMap(bool zlib, bool withObjects) {
     Sequence random;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"orthogonal\" renderorder=\"right-down\" "
@@ -114,13 +116,13 @@ std::string generatedMap(bool zlib) {
         xml += "</data>\n </layer>\n";
     }
     xml += " <objectgroup id=\"5\" name=\"objects\">\n";
-    for (int id = 1; id <= kObjects; ++id) xml += object(id, random);
+    for (int id = 1; withObjects && id <= kObjects; ++id) xml += object(id, random);
     xml += " </objectgroup>\n</map>\n";
     return xml;
 }
 
-void readMap(benchmark::State& state, bool zlib) {
-    const std::string xml = generatedMap(zlib);
+void readMap(benchmark::State& state, bool zlib, bool withObjects = true) {
+    const std::string xml = generatedMap(zlib, withObjects);
     for (auto _ : state) {
         engine::RefPtr<TiledMapInfo> map = TiledMapInfo::loadFromString(xml);
         if (!map || map->getLayers().size() != kLayers) {
@@ -138,9 +140,13 @@ void readMap(benchmark::State& state, bool zlib) {
 
 void BM_ReadMapCsv(benchmark::State& state) { readMap(state, false); }
 void BM_ReadMapZlib(benchmark::State& state) { readMap(state, true); }
+void BM_ReadLayersCsv(benchmark::State& state) { readMap(state, false, false); }
+void BM_ReadLayersZlib(benchmark::State& state) { readMap(state, true, false); }
 
 BENCHMARK(BM_ReadMapCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMapZlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayersCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayersZlib)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -96,6 +96,7 @@ void takeRawTexts(const char* xml, std::size_t length, const std::string& name, 
         if (plain) {
             text.text = next;
             text.length = static_cast<std::size_t>(close - next);
+            if (stripped.empty()) stripped.reserve(length);
             stripped.append(copied, next);
             copied = close;
         }
