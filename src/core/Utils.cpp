@@ -141,41 +141,6 @@ engine::Color4B Utils::stringToColor4B(const std::string& text) {
 
 // ---- skeletons
 
-namespace {
-
-// The attachment's vertices in skeleton coordinates for the slot's current pose, computed as the
-// skeleton runtime computes them, handed over one at a time so that no list has to be made for
-// them in the middle of a frame.
-template <class Take>
-void forEachWorldVertex(const spine::VertexAttachment& attachment, const spine::Slot& slot, Take take) {
-    const std::vector<float>& vertices = attachment.vertices;
-    if (!attachment.isWeighted()) {
-        const spine::Bone& bone = slot.getBone();
-        for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) take(bone.localToWorld({vertices[i], vertices[i + 1]}));
-        return;
-    }
-    const std::vector<int>& bones = attachment.bones;
-    const spine::Skeleton& skeleton = slot.getSkeleton();
-    std::size_t boneCursor = 0, vertexCursor = 0;
-    while (boneCursor < bones.size()) {
-        const int influences = bones[boneCursor++];
-        float x = 0.0f, y = 0.0f;
-        for (int i = 0; i < influences && boneCursor < bones.size() && vertexCursor + 2 < vertices.size(); ++i) {
-            const spine::Bone* bone = skeleton.getBone(bones[boneCursor++]);
-            const float localX = vertices[vertexCursor], localY = vertices[vertexCursor + 1];
-            const float weight = vertices[vertexCursor + 2];
-            vertexCursor += 3;
-            if (!bone) continue;
-            const engine::Vec2 point = bone->localToWorld({localX, localY});
-            x += point.x * weight;
-            y += point.y * weight;
-        }
-        take(engine::Vec2(x, y));
-    }
-}
-
-}  // namespace
-
 std::vector<engine::Vec2> Utils::getPolygonBody(spine::Slot* slot, const engine::Vec2& offset, int direction) {
     std::vector<engine::Vec2> polygon;
     getPolygonBody(slot, offset, direction, polygon);
@@ -192,11 +157,12 @@ void Utils::getPolygonBody(spine::Slot* slot, const engine::Vec2& offset, int di
     // A plain image has no polygon of its own.
     const auto* attachment = dynamic_cast<const spine::VertexAttachment*>(slot->getAttachment());
     if (!attachment || attachment->vertices.empty()) return;
-    // 2-3. Skeleton coordinates, mirrored with the facing, then moved by the offset.
+    // 2-3. Skeleton coordinates, mirrored with the facing, then moved by the offset. The runtime
+    // writes them into a list kept from call to call (the engine thread's alone).
+    static std::vector<float> world;
+    attachment->computeWorldVertices(*slot, world);
     const auto side = static_cast<float>(direction);
-    forEachWorldVertex(*attachment, *slot, [&](const engine::Vec2& point) {
-        polygon.emplace_back(offset.x + point.x * side, offset.y + point.y);
-    });
+    for (std::size_t i = 0; i + 1 < world.size(); i += 2) polygon.emplace_back(offset.x + world[i] * side, offset.y + world[i + 1]);
 }
 
 // ---- node trees
