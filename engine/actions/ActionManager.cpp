@@ -1,12 +1,29 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
+
+ActionManager::ActionManager() {
+    // Room for the targets a scene runs actions on at once, and for a few actions each, made with
+    // the manager: the first time a scene reaches as many does not allocate in a frame.
+    constexpr std::size_t kTargetRoom = 16;
+    constexpr std::size_t kActionRoom = 4;
+    _elements.reserve(kTargetRoom);
+    _byTarget.reserve(kTargetRoom);
+    _released.reserve(kTargetRoom);
+    _spareElements.reserve(kTargetRoom);
+    for (std::size_t i = 0; i < kTargetRoom; ++i) {
+        auto element = std::make_unique<Element>();
+        element->actions.reserve(kActionRoom);
+        _spareElements.push_back(std::move(element));
+    }
+}
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
@@ -16,9 +33,15 @@ ActionManager::WalkGuard::~WalkGuard() {
     if (--_manager._walkDepth == 0 && _manager._needsCompaction) _manager.compact();
 }
 
+std::vector<ActionManager::TargetEntry>::const_iterator ActionManager::entryPlace(const Node* target) const {
+    return std::lower_bound(_byTarget.begin(), _byTarget.end(), target, [](const TargetEntry& entry, const Node* t) {
+        return std::less<const Node*>()(entry.target, t);
+    });
+}
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto found = _byTarget.find(target);
-    return found == _byTarget.end() ? nullptr : found->second;
+    auto found = entryPlace(target);
+    return found != _byTarget.end() && found->target == target ? found->element : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -52,15 +75,7 @@ ActionManager::Element* ActionManager::newElement(Node* target, bool paused) {
     target->retain();
     Element* added = element.release();
     _elements.push_back(added);
-    if (_spareEntries.empty()) {
-        _byTarget.emplace(target, added);
-    } else {
-        TargetMap::node_type entry = std::move(_spareEntries.back());
-        _spareEntries.pop_back();
-        entry.key() = target;
-        entry.mapped() = added;
-        _byTarget.insert(std::move(entry));
-    }
+    _byTarget.insert(entryPlace(target), TargetEntry{target, added});
     return added;
 }
 
@@ -183,8 +198,8 @@ void ActionManager::compact() {
         element->actions.erase(std::remove(element->actions.begin(), element->actions.end(), nullptr),
                                element->actions.end());
         if (element->actions.empty()) {
-            TargetMap::node_type entry = _byTarget.extract(element->target);
-            if (entry) _spareEntries.push_back(std::move(entry));
+            auto entry = entryPlace(element->target);
+            if (entry != _byTarget.end() && entry->target == element->target) _byTarget.erase(entry);
             released.push_back(element->target);
             element->target = nullptr;
             element->paused = false;

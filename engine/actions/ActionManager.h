@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,7 +18,7 @@ class Node;
 // allocates nothing in the manager.
 class ActionManager {
 public:
-    ActionManager() = default;
+    ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -59,19 +58,25 @@ private:
         ActionManager& _manager;
     };
 
-    using TargetMap = std::unordered_map<const Node*, Element*>;
+    struct TargetEntry {
+        const Node* target;
+        Element* element;
+    };
 
     Element* find(const Node* target) const;
-    // A cleared element and lookup entry from the spare ones when there are, else new ones.
+    // Where the target's entry is or would go in _byTarget.
+    std::vector<TargetEntry>::const_iterator entryPlace(const Node* target) const;
+    // A cleared element from the spare ones when there is one, else a new one.
     Element* newElement(Node* target, bool paused);
     void removeActionAt(Element& element, std::size_t index);
     void compact();
 
     std::vector<Element*> _elements;
-    TargetMap _byTarget;
-    // Elements and lookup entries of targets whose actions are over, waiting to be used again.
+    // Sorted by target, for the lookups: a list keeps its room as targets come and go, where a
+    // map made an entry for each new one.
+    std::vector<TargetEntry> _byTarget;
+    // Elements of targets whose actions are over, waiting to be used again.
     std::vector<std::unique_ptr<Element>> _spareElements;
-    std::vector<TargetMap::node_type> _spareEntries;
     // The targets a compaction lets go of, kept between compactions for its room.
     std::vector<Node*> _released;
     int _walkDepth = 0;

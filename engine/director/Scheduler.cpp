@@ -70,12 +70,27 @@ void Scheduler::scheduleUpdate(const void* target, int slot, const SchedulerCall
             return;
         }
     }
-    auto update = std::make_shared<Update>();
+    std::shared_ptr<Update> update = newUpdate();
     update->target = target;
     update->slot = slot;
     update->callback = callback;
     _updates.push_back(std::move(update));
     if (paused) pauseTarget(target);
+}
+
+std::shared_ptr<Scheduler::Update> Scheduler::newUpdate() {
+    if (_spareUpdates.empty()) {
+        // The lists that take entries back have room for all of them, so that many updates going
+        // at once (a stage part torn down) do not grow them in a frame.
+        ++_updatesMade;
+        for (auto* list : {&_spareUpdates, &_deadUpdates}) {
+            if (list->capacity() < _updatesMade) list->reserve(std::max(_updatesMade, 2 * list->capacity()));
+        }
+        return std::make_shared<Update>();
+    }
+    std::shared_ptr<Update> update = std::move(_spareUpdates.back());
+    _spareUpdates.pop_back();
+    return update;
 }
 
 void Scheduler::unscheduleUpdate(const void* target, int slot) {
@@ -98,14 +113,22 @@ void Scheduler::unscheduleAllUpdatesForTarget(const void* target) {
     if (_passDepth == 0) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) { _pausedTargets.insert(target); }
-void Scheduler::resumeTarget(const void* target) { _pausedTargets.erase(target); }
-bool Scheduler::isTargetPaused(const void* target) const { return _pausedTargets.count(target) > 0; }
+void Scheduler::pauseTarget(const void* target) {
+    auto at = std::lower_bound(_pausedTargets.begin(), _pausedTargets.end(), target, std::less<const void*>());
+    if (at == _pausedTargets.end() || *at != target) _pausedTargets.insert(at, target);
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    auto at = std::lower_bound(_pausedTargets.begin(), _pausedTargets.end(), target, std::less<const void*>());
+    if (at != _pausedTargets.end() && *at == target) _pausedTargets.erase(at);
+}
+
+bool Scheduler::isTargetPaused(const void* target) const { return isPaused(target); }
 
 void Scheduler::removeTarget(const void* target) {
     unscheduleAllForTarget(target);
     unscheduleAllUpdatesForTarget(target);
-    _pausedTargets.erase(target);
+    resumeTarget(target);
 }
 
 void Scheduler::unscheduleAll() {
@@ -129,13 +152,17 @@ std::size_t Scheduler::pendingEngineThreadFunctions() const {
 }
 
 void Scheduler::runEngineThreadFunctions() {
-    // Only what was queued before this frame; functions queued now run next frame.
-    std::vector<std::function<void()>> queued;
+    // Only what was queued before this frame; functions queued now run next frame. Taken out
+    // while in use, in case a function runs the queue itself.
+    std::vector<std::function<void()>> queued = std::move(_runningQueue);
+    queued.clear();
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         queued.swap(_engineThreadQueue);
     }
     for (auto& function : queued) function();
+    queued.clear();
+    _runningQueue = std::move(queued);
 }
 
 void Scheduler::runUpdates(float dt) {
@@ -195,9 +222,28 @@ void Scheduler::runTimers(float dt) {
 void Scheduler::compact() {
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const auto& t) { return t->dead; }),
                   _timers.end());
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const auto& u) { return u->dead; }),
-                   _updates.end());
+    // Taken out while in use: dropping a callable may free its node, whose removal comes back here.
+    std::vector<std::shared_ptr<Update>> dead = std::move(_deadUpdates);
+    dead.clear();
+    auto kept = _updates.begin();
+    for (auto it = _updates.begin(); it != _updates.end(); ++it) {
+        if ((*it)->dead) {
+            dead.push_back(std::move(*it));
+        } else {
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        }
+    }
+    _updates.erase(kept, _updates.end());
     _needsCompaction = false;
+    for (std::shared_ptr<Update>& update : dead) {
+        // An entry still held by a pass that is running it is left to that pass.
+        if (update.use_count() != 1) continue;
+        *update = Update();
+        _spareUpdates.push_back(std::move(update));
+    }
+    dead.clear();
+    _deadUpdates = std::move(dead);
 }
 
 std::size_t Scheduler::timerCount() const { return _timersByKey.size(); }

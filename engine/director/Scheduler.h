@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -7,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -104,7 +104,12 @@ private:
         }
     };
 
-    bool isPaused(const void* target) const { return !_pausedTargets.empty() && _pausedTargets.count(target); }
+    bool isPaused(const void* target) const {
+        return !_pausedTargets.empty() &&
+               std::binary_search(_pausedTargets.begin(), _pausedTargets.end(), target, std::less<const void*>());
+    }
+    // An update entry for a new slot: a spare one when there is one, else a new one.
+    std::shared_ptr<Update> newUpdate();
     void compact();
     // Timer step; returns false once the timer is done.
     bool stepTimer(Timer& timer, float dt);
@@ -112,7 +117,15 @@ private:
     std::vector<std::shared_ptr<Timer>> _timers;
     std::unordered_map<TimerKey, std::shared_ptr<Timer>, TimerKeyHash> _timersByKey;
     std::vector<std::shared_ptr<Update>> _updates;
-    std::unordered_set<const void*> _pausedTargets;
+    // Nodes enter and leave all the time (each exit pauses, each enter resumes), and scheduled
+    // updates come and go with them; a steady scene allocates nothing for either. The paused
+    // targets are a list sorted by address, which keeps its room; the entries of updates gone
+    // are kept for the next ones.
+    std::vector<const void*> _pausedTargets;
+    std::vector<std::shared_ptr<Update>> _spareUpdates;
+    // The dead updates a compaction lets go of, kept between compactions for its room.
+    std::vector<std::shared_ptr<Update>> _deadUpdates;
+    std::size_t _updatesMade = 0;
     bool _needsCompaction = false;
     int _passDepth = 0;
     float _timeScale = 1.0f;
@@ -120,6 +133,8 @@ private:
 
     mutable std::mutex _queueMutex;
     std::vector<std::function<void()>> _engineThreadQueue;  // a vector: empty costs no allocation
+    // The functions of the frame being run; swapped with the queue, so both keep their room.
+    std::vector<std::function<void()>> _runningQueue;
 };
 
 }  // namespace engine

@@ -39,8 +39,18 @@ bool MotionStreak::initWithFade(float fadeTime, float minSegment, float stroke, 
     _stroke = stroke;
     _texture = texture;
     setColor(color);
+    // The history never holds more than the fade's points and the new head: a streak's frames
+    // then never grow it. Very long fades take their room as they go.
+    constexpr std::size_t kMostPointsReserved = 1024;
+    _points.reserve(std::min(maxPoints() + 1, kMostPointsReserved));
     scheduleUpdate();
     return true;
+}
+
+void MotionStreak::restart() {
+    _points.clear();
+    _startingPositionInitialized = false;
+    if (!_updateScheduled) scheduleUpdate();
 }
 
 void MotionStreak::setPosition(const Vec2& position) {

@@ -39,6 +39,12 @@ public:
     const std::vector<Point>& getPoints() const { return _points; }
     // Forgets the history; the ribbon starts again from the next frame's head.
     void reset() { _points.clear(); }
+    // Back to the state a new streak starts in, for a streak that is kept to be shown again (the
+    // trail of a projectile made over an old one): no history, no head until a position is set,
+    // and its frames scheduled again when a cleanup (a removal from its parent) stopped them. The
+    // fade, segment, stroke, texture, colour and blend stay; the streak then draws as a new one
+    // made with them would.
+    void restart();
     void tintWithColor(const Color3B& color) { setColor(color); }
 
     float getFadeTime() const { return _fadeTime; }

@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -23,7 +24,47 @@ std::uint64_t nextOrderOfArrival() {
     static std::uint64_t counter = 0;
     return ++counter;
 }
+
+bool drawsBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+// The children of every walk under way on the engine thread, innermost walk last. A walk takes
+// the top of the stack for its copy of the list and gives it back when it ends, so walks nest (a
+// child's exit walks its own children) and the room stays for the next frames. Never destroyed:
+// a scene may still be left while the program's statics go away.
+std::vector<Node*>& engineThreadWalks() {
+    static std::vector<Node*>& walks = *new std::vector<Node*>();
+    return walks;
+}
 }  // namespace
+
+template <class Visit>
+void Node::forEachOfSnapshot(const std::vector<Node*>& children, Visit&& visit) {
+    if (children.empty()) return;
+    if (!engine_thread::isEngineThread()) {
+        std::vector<Node*> copy = children;
+        for (Node* child : copy) child->retain();
+        for (Node* child : copy) {
+            visit(child);
+            child->release();
+        }
+        return;
+    }
+    std::vector<Node*>& walks = engineThreadWalks();
+    const std::size_t begin = walks.size();
+    walks.insert(walks.end(), children.begin(), children.end());
+    const std::size_t end = walks.size();
+    for (std::size_t i = begin; i < end; ++i) walks[i]->retain();
+    // Indices, not iterators: a nested walk may move the stack's storage.
+    for (std::size_t i = begin; i < end; ++i) {
+        Node* child = walks[i];
+        visit(child);
+        child->release();
+    }
+    walks.resize(begin);
+}
 
 Node::Node() = default;
 
@@ -128,20 +169,21 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children = _children;
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachOfSnapshot(_children, [this, cleanup](Node* child) {
         if (child->_parent == this) removeChild(child, cleanup);
-        child->release();
-    }
+    });
 }
 
 void Node::sortChildrenIfNeeded() const {
     if (!_childrenNeedSorting) return;
-    std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
-        return a->_orderOfArrival < b->_orderOfArrival;
-    });
+    // A stable insertion sort in place: the list is sorted but for the few children added or
+    // reordered since the last sort, and a sort that needs no buffer allocates nothing. Each child
+    // goes after the ones it ties with, so ties keep their order.
+    for (auto it = _children.begin(); it != _children.end(); ++it) {
+        if (it == _children.begin() || !drawsBefore(*it, *(it - 1))) continue;
+        auto place = std::upper_bound(_children.begin(), it, *it, drawsBefore);
+        std::rotate(place, it, it + 1);
+    }
     _childrenNeedSorting = false;
 }
 
@@ -319,43 +361,31 @@ void Node::onEnter() {
     for (std::size_t i = 0; i < _components.size(); ++i) {
         if (_components[i]) _components[i]->onEnter();
     }
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachOfSnapshot(getChildren(), [this](Node* child) {
         if (child->_parent == this && !child->_running) child->onEnter();
-        child->release();
-    }
+    });
     resume();
     _running = true;
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachOfSnapshot(getChildren(), [this](Node* child) {
         if (child->_parent == this) child->onEnterTransitionDidFinish();
-        child->release();
-    }
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachOfSnapshot(getChildren(), [this](Node* child) {
         if (child->_parent == this) child->onExitTransitionDidStart();
-        child->release();
-    }
+    });
 }
 
 void Node::onExit() {
     pause();
     _running = false;
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
+    forEachOfSnapshot(getChildren(), [this](Node* child) {
         if (child->_parent == this && child->_running) child->onExit();
-        child->release();
-    }
+    });
     for (std::size_t i = 0; i < _components.size(); ++i) {
         if (_components[i]) _components[i]->onExit();
     }
@@ -365,12 +395,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
-    std::vector<Node*> children = getChildren();
-    for (Node* child : children) child->retain();
-    for (Node* child : children) {
-        child->cleanup();
-        child->release();
-    }
+    forEachOfSnapshot(getChildren(), [](Node* child) { child->cleanup(); });
 }
 
 void Node::pause() {

@@ -222,6 +222,10 @@ public:
 protected:
 
     void sortChildrenIfNeeded() const;
+    // Calls visit on each node of a list of children as the list stood when the walk began, each
+    // held while visited, so that the handlers may add and remove children meanwhile.
+    template <class Visit>
+    static void forEachOfSnapshot(const std::vector<Node*>& children, Visit&& visit);
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void updateComponents(float dt);

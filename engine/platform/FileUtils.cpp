@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
 
@@ -32,9 +34,15 @@ std::atomic<std::uint64_t> lookupVersion{1};
 
 void changeLookup() { lookupVersion.fetch_add(1, std::memory_order_relaxed); }
 
+// Asked at every lookup of a known file: without building a path object, it allocates nothing.
 bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string defaultWritablePath() {
@@ -68,16 +76,14 @@ std::string FileUtils::withSeparator(const std::string& path) {
 void FileUtils::setResourceRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(_mutex);
     _resourceRoot = withSeparator(root);
-    _fullPathCache.clear();
-    changeLookup();
+    forgetLookupsLocked();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(_mutex);
     _searchPaths.clear();
     for (const auto& path : paths) _searchPaths.push_back(withSeparator(path));
-    _fullPathCache.clear();
-    changeLookup();
+    forgetLookupsLocked();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -89,8 +95,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         _searchPaths.push_back(entry);
     }
-    _fullPathCache.clear();
-    changeLookup();
+    forgetLookupsLocked();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -99,31 +104,56 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& fileName) const {
-    if (fileName.empty()) return "";
-    if (isAbsolutePath(fileName)) return isRegularFile(fileName) ? fileName : "";
+    std::string fullPath;
+    findFullPath(fileName, fullPath);
+    return fullPath;
+}
+
+bool FileUtils::findFullPath(const std::string& fileName, std::string& fullPath) const {
+    fullPath.clear();
+    if (fileName.empty()) return false;
+    if (isAbsolutePath(fileName)) {
+        if (!isRegularFile(fileName)) return false;
+        fullPath = fileName;
+        return true;
+    }
     std::lock_guard<std::mutex> lock(_mutex);
+    const std::string* found = resolveLocked(fileName);
+    if (!found) return false;
+    fullPath = *found;
+    return true;
+}
+
+const std::string* FileUtils::resolveLocked(const std::string& fileName) const {
     auto cached = _fullPathCache.find(fileName);
     if (cached != _fullPathCache.end()) {
         // A file can vanish behind the cache (a downloaded map deleted, a folder cleaned up).
-        if (isRegularFile(cached->second)) return cached->second;
+        if (isRegularFile(cached->second)) return &cached->second;
         _fullPathCache.erase(cached);
+    } else if (_missingNames.count(fileName)) {
+        // Sounds and skeletons the content leaves out are asked for again and again.
+        return nullptr;
     }
 
-    std::vector<std::string> candidates;
-    candidates.push_back(_resourceRoot + fileName);
-    for (const auto& path : _searchPaths) {
-        candidates.push_back(isAbsolutePath(path) ? path + fileName : _resourceRoot + path + fileName);
+    std::string candidate = _resourceRoot + fileName;
+    bool found = isRegularFile(candidate);
+    for (auto path = _searchPaths.begin(); !found && path != _searchPaths.end(); ++path) {
+        candidate = isAbsolutePath(*path) ? *path + fileName : _resourceRoot + *path + fileName;
+        found = isRegularFile(candidate);
     }
-    for (const auto& candidate : candidates) {
-        if (isRegularFile(candidate)) {
-            _fullPathCache.emplace(fileName, candidate);
-            return candidate;
-        }
+    if (!found) {
+        _missingNames.insert(fileName);
+        return nullptr;
     }
-    return "";
+    return &_fullPathCache.insert_or_assign(fileName, std::move(candidate)).first->second;
 }
 
-bool FileUtils::isFileExist(const std::string& fileName) const { return !fullPathForFilename(fileName).empty(); }
+bool FileUtils::isFileExist(const std::string& fileName) const {
+    if (fileName.empty()) return false;
+    if (isAbsolutePath(fileName)) return isRegularFile(fileName);
+    std::lock_guard<std::mutex> lock(_mutex);
+    return resolveLocked(fileName) != nullptr;
+}
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     std::error_code ec;
@@ -209,8 +239,11 @@ std::string FileUtils::getWritablePath() const {
         std::lock_guard<std::mutex> lock(_mutex);
         path = _writablePath;
     }
-    std::error_code ec;
-    fs::create_directories(path, ec);
+    // Asked before every save; made again only when it has gone.
+    if (!isDirectory(path)) {
+        std::error_code ec;
+        fs::create_directories(path, ec);
+    }
     return path;
 }
 
@@ -262,7 +295,12 @@ void FileUtils::purgeCachedEntries() { forgetCachedPaths(); }
 
 void FileUtils::forgetCachedPaths() const {
     std::lock_guard<std::mutex> lock(_mutex);
+    forgetLookupsLocked();
+}
+
+void FileUtils::forgetLookupsLocked() const {
     _fullPathCache.clear();
+    _missingNames.clear();
     changeLookup();
 }
 

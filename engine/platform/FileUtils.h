@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -27,10 +28,19 @@ public:
 
     // The full path of a resource or an absolute file; "" when it cannot be found.
     std::string fullPathForFilename(const std::string& fileName) const;
+    // The same into a string the caller keeps (""  when not found): a caller that asks often
+    // reuses its room. True when found.
+    bool findFullPath(const std::string& fileName, std::string& fullPath) const;
     // Changes whenever a name may come to resolve to another full path: a new resource root or
     // search paths, a file written or renamed here, the cache purged, a fresh instance. A caller
     // that keeps full paths of its own keeps them while this stays the same (and a file it kept
     // may still have vanished behind it).
+    //
+    // The lookups themselves are kept under the same rule: a name found is checked to be still
+    // there at each lookup, and a name not found is remembered as missing until the version
+    // changes. A file that appears through a write or a rename here is thus found at once; one
+    // put there by other means (another program, a copy by hand) is found after
+    // purgeCachedEntries, as a file shadowing another one always was.
     std::uint64_t getLookupVersion() const;
     bool isFileExist(const std::string& fileName) const;
     bool isDirectoryExist(const std::string& path) const;
@@ -65,12 +75,20 @@ private:
     FileUtils();
     static std::string withSeparator(const std::string& path);
     void forgetCachedPaths() const;
+    // Under the lock.
+    void forgetLookupsLocked() const;
+    // Under the lock: the full path a relative name is found at, searched for when it is not
+    // known yet; null when it cannot be found (or is known to be missing). Valid while the lock is
+    // held.
+    const std::string* resolveLocked(const std::string& fileName) const;
 
     mutable std::mutex _mutex;
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    // Names searched for and not found since the lookup last changed.
+    mutable std::unordered_set<std::string> _missingNames;
 };
 
 }  // namespace engine

@@ -10,18 +10,20 @@ namespace engine {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
-std::string TextureCache::keyFor(const std::string& fileName) const {
-    return FileUtils::getInstance().fullPathForFilename(fileName);
+Texture2D* TextureCache::findLocked(const std::string& fileName) const {
+    if (!FileUtils::getInstance().findFullPath(fileName, _lookedUpPath)) return nullptr;
+    auto found = _textures.find(_lookedUpPath);
+    return found == _textures.end() ? nullptr : found->second;
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
-    const std::string key = keyFor(fileName);
-    if (key.empty()) return nullptr;
+    std::string key;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        auto found = _textures.find(key);
-        if (found != _textures.end()) return found->second;
+        if (Texture2D* cached = findLocked(fileName)) return cached;
+        if (_lookedUpPath.empty()) return nullptr;
+        key = _lookedUpPath;
     }
     Texture2D* texture = Texture2D::createFromFile(key);
     if (!texture) return nullptr;
@@ -62,9 +64,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
     std::lock_guard<std::mutex> lock(_mutex);
     auto found = _textures.find(fileName);
     if (found != _textures.end()) return found->second;
-    const std::string key = keyFor(fileName);
-    found = _textures.find(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return findLocked(fileName);
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
@@ -82,7 +82,9 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& fileName) {
     std::lock_guard<std::mutex> lock(_mutex);
     auto found = _textures.find(fileName);
-    if (found == _textures.end()) found = _textures.find(keyFor(fileName));
+    if (found == _textures.end() && FileUtils::getInstance().findFullPath(fileName, _lookedUpPath)) {
+        found = _textures.find(_lookedUpPath);
+    }
     if (found == _textures.end()) return;
     found->second->release();
     _textures.erase(found);

@@ -34,10 +34,15 @@ public:
     std::size_t getTextureCount() const;
 
 private:
-    std::string keyFor(const std::string& fileName) const;
+    // Under the lock: the cached texture a name resolves to, null when the name is not found or
+    // its texture not made yet; the full path found is left in _lookedUpPath.
+    Texture2D* findLocked(const std::string& fileName) const;
 
     mutable std::mutex _mutex;
     std::unordered_map<std::string, Texture2D*> _textures;
+    // Where the last lookup found its name; kept for its room, since every sprite and streak made
+    // from a file looks its name up.
+    mutable std::string _lookedUpPath;
 };
 
 }  // namespace engine

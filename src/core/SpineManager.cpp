@@ -1,7 +1,6 @@
 #include "core/SpineManager.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -13,11 +12,13 @@ SpineManager* SpineManager::getInstance() {
 }
 
 // "<name>_<scale with six decimals>": one entry per name and scale.
-std::string SpineManager::cacheKey(const std::string& name, float scale) {
-    const int length = std::snprintf(nullptr, 0, "%f", static_cast<double>(scale));
-    std::vector<char> digits(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::snprintf(digits.data(), digits.size(), "%f", static_cast<double>(scale));
-    return name + "_" + digits.data();
+void SpineManager::writeCacheKey(const std::string& name, float scale, std::string& key) {
+    // Room for the widest float written with six decimals.
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%f", static_cast<double>(scale));
+    key.assign(name);
+    key.push_back('_');
+    key.append(digits);
 }
 
 spine::SkeletonAnimation* SpineManager::newAnim(const std::string& name, float scale) {
@@ -25,11 +26,23 @@ spine::SkeletonAnimation* SpineManager::newAnim(const std::string& name, float s
     return data ? spine::SkeletonAnimation::createWithData(std::move(data)) : nullptr;
 }
 
+bool SpineManager::isKnownUnreadable(const std::string& key) {
+    const std::uint64_t lookupVersion = engine::FileUtils::getInstance().getLookupVersion();
+    if (lookupVersion != _unreadableLookupVersion) {
+        _unreadable.clear();
+        _unreadableLookupVersion = lookupVersion;
+    }
+    return _unreadable.count(key) != 0;
+}
+
 std::shared_ptr<spine::SkeletonData> SpineManager::loadSkelData(const std::string& name, float scale) {
     // 1. Cached data first.
-    const std::string key = cacheKey(name, scale);
-    auto cached = _skeletonData.find(key);
+    writeCacheKey(name, scale, _key);
+    auto cached = _skeletonData.find(_key);
     if (cached != _skeletonData.end()) return cached->second;
+    // The version is read before the files, so a file written while they are read is tried again.
+    if (isKnownUnreadable(_key)) return nullptr;
+    const std::string key = _key;
 
     // 2. The atlas, shared by every scale.
     const AtlasRecord* record = loadSkelAtlas(name);
@@ -51,8 +64,12 @@ std::shared_ptr<spine::SkeletonData> SpineManager::loadSkelData(const std::strin
         if (!data) engine::log::unreadableFile(name + ".json", json.getError());
     }
 
-    // 4. Only what loaded is kept.
-    if (data) _skeletonData[key] = data;
+    // 4. Only what loaded is kept; what did not is not read again while the files stay the same.
+    if (data) {
+        _skeletonData[key] = data;
+    } else {
+        _unreadable.insert(key);
+    }
     return data;
 }
 
@@ -73,4 +90,5 @@ SpineManager::AtlasRecord* SpineManager::loadSkelAtlas(const std::string& name) 
 void SpineManager::purgeCache() {
     _skeletonData.clear();
     _atlases.clear();
+    _unreadable.clear();
 }

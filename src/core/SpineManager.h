@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "spine/Atlas.h"
@@ -36,7 +38,10 @@ public:
     spine::SkeletonAnimation* newAnim(const std::string& name, float scale);
     // The data of that name and scale, read on the first request: "<name>.skel" when it exists and
     // gives data, else "<name>.json". Null (and nothing cached, so the next call tries again) when
-    // neither can be read.
+    // neither can be read. Trying again reads the files again only once the engine's file lookup
+    // has changed (search paths, a file written, a purge of its cache) or after purgeCache: until
+    // then the files are what they were, and a skeleton the content lacks is asked for by every
+    // entity that would show it.
     std::shared_ptr<spine::SkeletonData> loadSkelData(const std::string& name, float scale);
     // The atlas of that name, read with its page textures on the first request.
     AtlasRecord* loadSkelAtlas(const std::string& name);
@@ -47,9 +52,16 @@ public:
     std::size_t getAtlasCount() const { return _atlases.size(); }
 
 private:
-    static std::string cacheKey(const std::string& name, float scale);
+    // Writes the cache key of a name and scale into key.
+    static void writeCacheKey(const std::string& name, float scale, std::string& key);
+    bool isKnownUnreadable(const std::string& key);
 
     std::map<std::string, std::shared_ptr<spine::SkeletonData>> _skeletonData;
     std::map<std::string, std::unique_ptr<AtlasRecord>> _atlases;
     spine::EngineTextureLoader _textureLoader;
+    // Keys whose files could not be read, under the file lookup's version of the last failure.
+    std::set<std::string> _unreadable;
+    std::uint64_t _unreadableLookupVersion = 0;
+    // Every request makes its key here; the room stays for the next ones.
+    std::string _key;
 };

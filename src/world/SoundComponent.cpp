@@ -33,29 +33,34 @@ SoundComponent::~SoundComponent() {
     _soundEffects.clear();
 }
 
-const SoundComponent::SoundFiles::value_type& SoundComponent::soundFileEntry(const std::string& name) {
+const SoundComponent::SoundFiles::value_type& SoundComponent::soundFileEntry(std::string_view name) {
     // Never emptied: the entries are few (the sounds of the content) and one-shots point at them.
     static SoundFiles files;
     auto found = files.find(name);
-    if (found == files.end()) found = files.emplace(name, "sounds/ingame/" + name + ".mp3").first;
+    if (found == files.end()) {
+        std::string file = "sounds/ingame/";
+        file.append(name);
+        file.append(".mp3");
+        found = files.emplace(std::string(name), std::move(file)).first;
+    }
     return *found;
 }
 
-const std::string& SoundComponent::soundFileOf(const std::string& name) { return soundFileEntry(name).second; }
+const std::string& SoundComponent::soundFileOf(std::string_view name) { return soundFileEntry(name).second; }
 
 float SoundComponent::volumeForNewSound() {
     _volume = SoundUtils::getSoundVol();
     return _volume;
 }
 
-void SoundComponent::playSound(const std::string& name, bool loop) {
+void SoundComponent::playSound(std::string_view name, bool loop) {
     const float volume = volumeForNewSound();
     if (loop) {
-        if (_loopSounds.count(name)) return;
+        if (isPlayingLoop(name)) return;
         const int id = SoundUtils::playSound(soundFileOf(name), true);
         if (id == engine::AudioEngine::INVALID_AUDIO_ID) return;
         if (volume != SoundUtils::getSoundVol()) SoundUtils::setSoundVolForId(id, volume);
-        _loopSounds[name] = id;
+        startLoop(name, id);
         return;
     }
     const SoundFiles::value_type& file = soundFileEntry(name);
@@ -73,6 +78,18 @@ void SoundComponent::playSound(const std::string& name, bool loop) {
     }
 }
 
+void SoundComponent::startLoop(std::string_view name, int audioId) {
+    if (_spareLoops.empty()) {
+        _loopSounds.emplace(std::string(name), audioId);
+        return;
+    }
+    LoopSounds::node_type entry = std::move(_spareLoops.back());
+    _spareLoops.pop_back();
+    entry.key() = name;
+    entry.mapped() = audioId;
+    _loopSounds.insert(std::move(entry));
+}
+
 void SoundComponent::forgetOneShot(int audioId) {
     std::erase_if(_oneShots, [audioId](const OneShot& oneShot) { return oneShot.audioId == audioId; });
 }
@@ -84,14 +101,14 @@ void SoundComponent::onOneShotFinished(int audioId) {
     _soundOwners.erase(owner);
 }
 
-void SoundComponent::stopSound(const std::string& name) {
+void SoundComponent::stopSound(std::string_view name) {
     auto it = _loopSounds.find(name);
     if (it == _loopSounds.end()) return;
     SoundUtils::stopSound(it->second);
-    _loopSounds.erase(it);
+    _spareLoops.push_back(_loopSounds.extract(it));
 }
 
-void SoundComponent::stopPlayingSound(const std::string& name) {
+void SoundComponent::stopPlayingSound(std::string_view name) {
     stopSound(name);
     for (auto it = _oneShots.begin(); it != _oneShots.end();) {
         if (*it->name != name) {
@@ -112,7 +129,7 @@ void SoundComponent::setSoundEffect(const std::string& effect, const std::string
 
 void SoundComponent::removeSoundEffect(const std::string& effect) { _soundEffects.erase(effect); }
 
-bool SoundComponent::playSoundEffect(const std::string& effect, bool loop) {
+bool SoundComponent::playSoundEffect(std::string_view effect, bool loop) {
     // Effects are mapped at initialisation, which otherwise waits for the first frame: an effect
     // asked for before it (a hit in the stage's first physics step) would find none.
     runLazyInitOnce();
@@ -123,12 +140,12 @@ bool SoundComponent::playSoundEffect(const std::string& effect, bool loop) {
     return true;
 }
 
-void SoundComponent::stopSoundEffect(const std::string& effect) {
+void SoundComponent::stopSoundEffect(std::string_view effect) {
     auto it = _soundEffects.find(effect);
     if (it != _soundEffects.end()) stopSound(it->second);
 }
 
-void SoundComponent::stopPlayingEffect(const std::string& effect) {
+void SoundComponent::stopPlayingEffect(std::string_view effect) {
     auto it = _soundEffects.find(effect);
     if (it != _soundEffects.end()) stopPlayingSound(it->second);
 }

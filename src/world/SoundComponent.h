@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,19 +23,21 @@ public:
     SoundComponent();
     ~SoundComponent() override;
 
+    // Names are taken as views, so that the names objects keep as constants are played without
+    // a copy.
     // "sounds/ingame/<name>.mp3", once or looping.
-    void playSound(const std::string& name, bool loop);
+    void playSound(std::string_view name, bool loop);
     // Stops a loop; one-shots cannot be stopped by name.
-    void stopSound(const std::string& name);
+    void stopSound(std::string_view name);
     // Stops the loop of that name and every one-shot of it this component started.
-    void stopPlayingSound(const std::string& name);
+    void stopPlayingSound(std::string_view name);
     void setSoundEffect(const std::string& effect, const std::string& soundName);
     void removeSoundEffect(const std::string& effect);
     // False when sound is off or the effect maps to no sound.
-    bool playSoundEffect(const std::string& effect, bool loop);
-    void stopSoundEffect(const std::string& effect);
+    bool playSoundEffect(std::string_view effect, bool loop);
+    void stopSoundEffect(std::string_view effect);
     // Stops the sound the effect maps to, loop and one-shots alike (stopPlayingSound).
-    void stopPlayingEffect(const std::string& effect);
+    void stopPlayingEffect(std::string_view effect);
     void pauseAllSoundLoop();
     void resumeAllSoundLoop();
 
@@ -41,8 +45,8 @@ public:
     void onExit() override;
 
     // "sounds/ingame/<name>.mp3", made once a name: entities play sounds every few frames.
-    static const std::string& soundFileOf(const std::string& name);
-    bool isPlayingLoop(const std::string& name) const { return _loopSounds.count(name) != 0; }
+    static const std::string& soundFileOf(std::string_view name);
+    bool isPlayingLoop(std::string_view name) const { return _loopSounds.find(name) != _loopSounds.end(); }
     std::size_t getOneShotCount() const { return _oneShots.size(); }
     float getVolume() const { return _volume; }
 
@@ -59,15 +63,26 @@ protected:
         int audioId;
         const std::string* name;
     };
+    // Looked up by a view of the name, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
     // The names played so far and their files.
-    using SoundFiles = std::unordered_map<std::string, std::string>;
-    static const SoundFiles::value_type& soundFileEntry(const std::string& name);
+    using SoundFiles = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+    static const SoundFiles::value_type& soundFileEntry(std::string_view name);
     void forgetOneShot(int audioId);
+
+    using LoopSounds = std::map<std::string, int, std::less<>>;
+    void startLoop(std::string_view name, int audioId);
 
     // In the order they started; the storage is kept for the next ones.
     std::vector<OneShot> _oneShots;
-    std::map<std::string, int> _loopSounds;
-    std::map<std::string, std::string> _soundEffects;
+    LoopSounds _loopSounds;
+    // The entries of loops stopped, kept for the next loops: a slide or a trap on screen starts
+    // and stops its loop again and again.
+    std::vector<LoopSounds::node_type> _spareLoops;
+    std::map<std::string, std::string, std::less<>> _soundEffects;
     float _volume = 1.0f;
 
     // Every one-shot still playing and the component that started it.

@@ -13,6 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/ProbeAction.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -202,6 +203,54 @@ TEST_F(ActionSafety, TheBookkeepingOfAFinishedTargetServesTheNextWithNothingOfTh
         engine.advance(0.1f);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"parent", "child", "child", "parent"}));
+}
+
+// Many targets at once, more than the manager had room made for, some finishing and others
+// coming over their bookkeeping: each is stepped once a frame, in the order its first action
+// came, and a paused one waits in its place.
+TEST_F(ActionSafety, ManyTargetsStepInTheOrderOfTheirFirstActionAsTheyComeAndGo) {
+    constexpr int kTargets = 30;
+    std::vector<Node*> nodes;
+    std::vector<int> stepped;
+    auto run = [&](int index) {
+        nodes[index]->runAction(
+            testing_support::ProbeAction::create(100.0f, [&stepped, index](float) { stepped.push_back(index); }));
+    };
+    auto frame = [&] {
+        stepped.clear();
+        engine.tick();
+        return stepped;
+    };
+    for (int i = 0; i < kTargets; ++i) {
+        nodes.push_back(Node::create());
+        parent->addChild(nodes.back());
+    }
+    std::vector<int> order;
+    for (int i = 0; i < kTargets; ++i) order.push_back((i * 7) % kTargets);
+    for (int index : order) run(index);
+    EXPECT_EQ(frame(), order);
+
+    std::vector<int> expected;
+    for (int index : order) {
+        if (index % 2 == 0) {
+            nodes[index]->stopAllActions();
+        } else {
+            expected.push_back(index);
+        }
+    }
+    EXPECT_EQ(frame(), expected);
+    for (int index = kTargets - 2; index >= 0; index -= 2) {
+        run(index);
+        expected.push_back(index);
+    }
+    nodes[order[1]]->pause();
+    std::vector<int> withoutPaused = expected;
+    std::erase(withoutPaused, order[1]);
+    EXPECT_EQ(frame(), withoutPaused);
+    nodes[order[1]]->resume();
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(),
+              static_cast<std::size_t>(kTargets));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,4 +170,79 @@ TEST(Scheduler, EngineThreadQueueRunsInOrderOnALaterFrameAndWaitsWhileStopped) {
     Director::getInstance()->startAnimation();
     engine.tick();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Updates come and go as nodes do, and the scheduler makes later ones over the entries of the
+// earlier: the order stays the order of scheduling, a pause belongs to its target whatever its
+// updates do, and an entry let go of keeps nothing of its old callable.
+TEST(Scheduler, UpdatesThatComeAndGoRunInSchedulingOrderAndKeepTheirTargetsPauses) {
+    testing_support::TestEngine engine;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int targets[50] = {};
+    std::vector<int> ran;
+    auto token = std::make_shared<int>(0);
+    auto schedule = [&](int index) {
+        scheduler->scheduleUpdate(&targets[index], 0, [&ran, index, token](float) { ran.push_back(index); }, false);
+    };
+    auto frame = [&] {
+        ran.clear();
+        engine.tick();
+        return ran;
+    };
+    auto range = [](int from, int to) {
+        std::vector<int> indices;
+        for (int i = from; i <= to; ++i) indices.push_back(i);
+        return indices;
+    };
+
+    for (int i = 0; i < 30; ++i) schedule(i);
+    scheduler->pauseTarget(&targets[3]);
+    scheduler->pauseTarget(&targets[12]);
+    std::vector<int> expected = range(0, 29);
+    std::erase(expected, 3);
+    std::erase(expected, 12);
+    EXPECT_EQ(frame(), expected);
+
+    for (int i = 0; i < 10; ++i) scheduler->unscheduleUpdate(&targets[i], 0);
+    for (int i = 40; i < 45; ++i) schedule(i);
+    schedule(5);
+    schedule(3);  // still paused: its pause is its target's, not its old update's
+    expected = range(10, 29);
+    std::erase(expected, 12);
+    for (int i = 40; i < 45; ++i) expected.push_back(i);
+    expected.push_back(5);
+    EXPECT_EQ(frame(), expected);
+
+    scheduler->resumeTarget(&targets[3]);
+    scheduler->removeTarget(&targets[12]);  // forgets its pause with its update
+    schedule(12);
+    expected.push_back(3);
+    expected.push_back(12);
+    EXPECT_EQ(frame(), expected);
+
+    for (int i = 0; i < 50; ++i) scheduler->removeTarget(&targets[i]);
+    EXPECT_TRUE(frame().empty());
+    EXPECT_EQ(token.use_count(), 1) << "a spare entry keeps no callable alive";
+    EXPECT_EQ(scheduler->updateCount(), 0u);
+}
+
+// Pausing many targets in any order: each answers for itself.
+TEST(Scheduler, EveryTargetKeepsItsOwnPauseAmongMany) {
+    testing_support::TestEngine engine;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    char targets[64] = {};
+    std::vector<bool> paused(std::size(targets), false);
+    for (std::size_t step = 0; step < 400; ++step) {
+        const std::size_t index = (step * 37 + step / 7) % std::size(targets);
+        if (step % 3 == 0) {
+            scheduler->resumeTarget(&targets[index]);
+            paused[index] = false;
+        } else {
+            scheduler->pauseTarget(&targets[index]);
+            paused[index] = true;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        EXPECT_EQ(scheduler->isTargetPaused(&targets[i]), paused[i]) << "target " << i;
+    }
 }

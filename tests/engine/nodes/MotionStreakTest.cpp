@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/Scene.h"
 #include "tests/engine/nodes/RecordingRenderer.h"
@@ -82,6 +83,49 @@ TEST_F(MotionStreakTest, MissingTextureLeavesAnUntexturedRibbon) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getTexture(), nullptr);
     EXPECT_EQ(MotionStreak::create(0, 1, 1, Color3B::WHITE, "effect_arrow.pvr.ccz"), nullptr);
+}
+
+// A streak kept for another projectile: taken off its parent as a spent projectile's trail is
+// (which stops its frames), restarted and put back, it records and draws exactly as a new streak
+// made with the same settings.
+TEST_F(MotionStreakTest, ARestartedStreakDrawsAsANewOne) {
+    for (float x : {0.0f, 30.0f, 60.0f}) {
+        streak->setPosition(x, 40);
+        engine.tick();
+    }
+    RefPtr<MotionStreak> kept(streak);
+    streak->removeFromParent();
+    engine.tick();
+    streak->restart();
+    EXPECT_TRUE(streak->getPoints().empty());
+    EXPECT_FALSE(streak->isStartingPositionInitialized());
+
+    MotionStreak* fresh = MotionStreak::create(0.1f, 1, 4, Color3B::WHITE, "effect_shuriken.png");
+    ASSERT_NE(fresh, nullptr);
+    fresh->setBlendFunc(BlendFunc::ADDITIVE);
+    engine.scene()->addChild(fresh, -1);
+    engine.scene()->addChild(streak, -1);
+    engine.tick();  // no head yet for either
+    EXPECT_TRUE(streak->getPoints().empty());
+    for (const Vec2& head : {Vec2(200, 10), Vec2(210, 12), Vec2(210.5f, 12), Vec2(230, 20)}) {
+        streak->setPosition(head);
+        fresh->setPosition(head);
+        engine.tick();
+    }
+    ASSERT_EQ(streak->getPoints().size(), fresh->getPoints().size());
+    ASSERT_EQ(streak->getPoints().size(), 3u);
+    for (std::size_t i = 0; i < fresh->getPoints().size(); ++i) {
+        EXPECT_EQ(streak->getPoints()[i].position, fresh->getPoints()[i].position);
+        EXPECT_FLOAT_EQ(streak->getPoints()[i].age, fresh->getPoints()[i].age);
+    }
+    const TexturedTriangles reused = streak->makeRibbon(AffineTransform::IDENTITY);
+    const TexturedTriangles made = fresh->makeRibbon(AffineTransform::IDENTITY);
+    EXPECT_EQ(reused.positions, made.positions);
+    EXPECT_EQ(reused.texCoords, made.texCoords);
+    EXPECT_EQ(reused.colors, made.colors);
+    EXPECT_EQ(reused.indices, made.indices);
+    EXPECT_EQ(reused.texturePath, made.texturePath);
+    EXPECT_EQ(reused.blend, made.blend);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
@@ -47,4 +49,63 @@ TEST(FileUtils, WritesAreWholeAndTheWritableFolderEndsWithASeparator) {
     EXPECT_TRUE(files.renameFile(folder + "nested", "save.json", "old.json"));
     EXPECT_FALSE(files.isFileExist(path));
     EXPECT_FALSE(files.writeStringToFile("x", ""));
+}
+
+// A name looked for and not found is remembered as missing, until the lookup changes in a way
+// that could bring it: each of these makes it found, at the right place.
+TEST(FileUtils, AMissingNameIsFoundOnceAChangeOfTheLookupCanBringIt) {
+    struct Case {
+        const char* name;
+        // Puts the file "sfx_hit.mp3" where the lookup will find it; returns the folder (under
+        // the test's base) it now lies in, relative to the resource root unless absolute.
+        std::function<std::string(testing_support::TestEngine&)> bring;
+    };
+    const Case cases[] = {
+        {"written here",
+         [](testing_support::TestEngine& engine) {
+             FileUtils::getInstance().writeStringToFile("x", engine.resourceRoot() + "sfx_hit.mp3");
+             return engine.resourceRoot();
+         }},
+        {"renamed into place here",
+         [](testing_support::TestEngine& engine) {
+             FileUtils& files = FileUtils::getInstance();
+             files.writeStringToFile("x", files.getWritablePath() + "download.part");
+             files.renameFile(files.getWritablePath() + "download.part", engine.resourceRoot() + "sfx_hit.mp3");
+             return engine.resourceRoot();
+         }},
+        {"a search path added",
+         [](testing_support::TestEngine& engine) {
+             engine.writeResource("sounds/sfx_hit.mp3", "x");
+             FileUtils::getInstance().addSearchPath("missing");  // a folder that does not help
+             EXPECT_FALSE(FileUtils::getInstance().isFileExist("sfx_hit.mp3"));
+             FileUtils::getInstance().addSearchPath("sounds");
+             return engine.resourceRoot() + "sounds/";
+         }},
+        {"another resource root",
+         [](testing_support::TestEngine& engine) {
+             engine.writeResource("pack2/sfx_hit.mp3", "x");
+             FileUtils::getInstance().setResourceRoot(engine.resourceRoot() + "pack2");
+             return engine.resourceRoot() + "pack2/";
+         }},
+        {"copied by other means, then the cache purged",
+         [](testing_support::TestEngine& engine) {
+             std::ofstream(engine.resourceRoot() + "sfx_hit.mp3") << "x";
+             FileUtils::getInstance().purgeCachedEntries();
+             return engine.resourceRoot();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestEngine engine;
+        FileUtils& files = FileUtils::getInstance();
+        std::string found = "stale";
+        EXPECT_FALSE(files.findFullPath("sfx_hit.mp3", found));
+        EXPECT_EQ(found, "");
+        EXPECT_FALSE(files.isFileExist("sfx_hit.mp3"));  // asked again: still missing
+        const std::string folder = c.bring(engine);
+        EXPECT_TRUE(files.isFileExist("sfx_hit.mp3"));
+        EXPECT_TRUE(files.findFullPath("sfx_hit.mp3", found));
+        EXPECT_EQ(found, folder + "sfx_hit.mp3");
+        EXPECT_EQ(files.fullPathForFilename("sfx_hit.mp3"), found);
+    }
 }

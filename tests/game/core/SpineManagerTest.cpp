@@ -1,6 +1,7 @@
 #include "core/SpineManager.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,6 +130,48 @@ TEST_F(SpineManagerTest, MissingSkeletonGivesNullAndIsTriedAgainLater) {
     auto data = manager.loadSkelData("ghost", 1.0f);
     ASSERT_NE(data, nullptr);
     EXPECT_FALSE(bodyImageResolved(*data));
+}
+
+// A skeleton that could not be read is not read again at every request while the files stay
+// what they were; each of these ways of bringing a readable file makes the next request load it.
+TEST_F(SpineManagerTest, ASkeletonThatCouldNotBeReadLoadsOnceItsFileCanBe) {
+    struct Case {
+        const char* name;
+        bool unreadableFirst;  // else missing
+        std::function<void()> bring;
+    };
+    const std::string root = engine.resourceRoot();
+    const Case cases[] = {
+        {"written through the file utilities", false,
+         [&] { engine::FileUtils::getInstance().writeStringToFile(json, root + "anims/ghost.json"); }},
+        {"a search path that holds it", false,
+         [&] {
+             std::ofstream(root + "extra/ghost.json") << json;
+             engine::FileUtils::getInstance().addSearchPath("extra");
+         }},
+        {"fixed by other means, then the cache purged", true,
+         [&] {
+             std::ofstream(root + "anims/ghost.json") << json;
+             manager.purgeCache();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.purgeCache();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setSearchPaths({"anims"});
+        files.removeFile(root + "anims/ghost.json");
+        files.removeFile(root + "extra/ghost.json");
+        engine.writeResource("extra/readme.txt", "");  // the folder, without the skeleton
+        if (c.unreadableFirst) engine.writeResource("anims/ghost.json", "{\"bones\": [");
+        EXPECT_EQ(manager.loadSkelData("ghost", 1.0f), nullptr);
+        EXPECT_EQ(manager.newAnim("ghost", 1.0f), nullptr);
+        c.bring();
+        auto data = manager.loadSkelData("ghost", 1.0f);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(manager.loadSkelData("ghost", 1.0f), data);
+        EXPECT_NE(manager.newAnim("ghost", 1.0f), nullptr);
+    }
 }
 
 TEST_F(SpineManagerTest, BinaryFileIsTriedFirstAndTheJsonBesideItLoads) {

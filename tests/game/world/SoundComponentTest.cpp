@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/SoundUtils.h"
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Node.h"
@@ -61,6 +63,38 @@ TEST_F(SoundComponentTest, LoopsRunOncePerNameAndStopByName) {
     EXPECT_FALSE(sound->playSoundEffect("unknown", false));
     SoundUtils::setSoundOn(false);
     EXPECT_FALSE(sound->playSoundEffect("attack", false));
+}
+
+// Loops start and stop over one another's bookkeeping (a slide, a trap coming on screen): each
+// name keeps its own audio, stops alone, and pauses and resumes with the node.
+TEST_F(SoundComponentTest, LoopsStartedOverStoppedOnesKeepTheirOwnAudio) {
+    const std::string longName = "sfx_flame_fountain_burning_loop";  // longer than the others' room
+    engine.writeResource(SoundComponent::soundFileOf(longName), "audio");
+    SoundComponent* sound = placed<SoundComponent>(engine::Vec2(640, 360));
+    sound->playSound("loop", true);
+    const int firstLoop = loneAudio();
+    sound->stopSound("loop");
+    sound->playSound(longName, true);
+    const int longLoop = loneAudio();
+    sound->playSound("die", true);
+    const int dieLoop = loneAudio();
+    sound->stopSound(longName);
+    sound->playSound("loop", true);
+    const int secondLoop = loneAudio();
+
+    EXPECT_EQ(AudioEngine::getState(firstLoop), AudioState::NONE);
+    EXPECT_EQ(AudioEngine::getState(longLoop), AudioState::NONE);
+    EXPECT_TRUE(sound->isPlayingLoop("loop"));
+    EXPECT_TRUE(sound->isPlayingLoop("die"));
+    EXPECT_FALSE(sound->isPlayingLoop(longName));
+    sound->getOwner()->removeFromParentAndCleanup(false);
+    EXPECT_EQ(AudioEngine::getState(secondLoop), AudioState::PAUSED);
+    EXPECT_EQ(AudioEngine::getState(dieLoop), AudioState::PAUSED);
+    sound->stopSound("die");
+    EXPECT_EQ(AudioEngine::getState(dieLoop), AudioState::NONE);
+    EXPECT_EQ(AudioEngine::getState(secondLoop), AudioState::PAUSED);
+    EXPECT_TRUE(sound->isPlayingLoop("loop"));
+    EXPECT_EQ(AudioEngine::getAudioCount(), 1u);
 }
 
 TEST_F(SoundComponentTest, OneShotsAreForgottenWhenTheyFinishOrTheirComponentGoes) {
