@@ -14,6 +14,7 @@
 #include "enemies/EnemyConfig.h"
 #include "enemies/EnemySound.h"
 #include "enemies/EnemyState.h"
+#include "enemies/ProjectilePool.h"
 #include "objects/ObjectComponent.h"
 #include "objects/PlayerPhysics.h"
 #include "spine/SkeletonAnimation.h"
@@ -38,6 +39,13 @@ constexpr float kPortalHeight = 270.0f;
 
 PlayerPhysics* heroBody() { return EnemyManager::getInstance()->_targetPhysics; }
 
+// Made into strings once: a long name would be built anew at every attack.
+const std::string kAttackEffect = "attack";
+const std::string kNormalAttackSound = "sfx_attack_boss2";
+const std::string kPortalSound = "sfx_deathgate_boss2";
+const std::string kNormalAttackHitSound = "sounds/ingame/sfx_normalatk_hit.mp3";
+const std::string kFireBallNodeName = Boss2::kFireBallName;
+
 }  // namespace
 
 Boss2::Boss2() {
@@ -51,6 +59,11 @@ Boss2::Boss2() {
 
 Boss2::~Boss2() {
     BroadcastEvent::getInstance()->removeListener(this);
+    // The portal it keeps must not open for a boss that is gone: it closes as it would have.
+    if (_portal) {
+        _portal->stopAllActions();
+        if (_portalOpening) _portal->setAnimation(0, "dissapear", false);
+    }
     // A hero still held when the boss goes would stay stunned. (The ghost is left to the map: a
     // boss goes while the map is torn down, whose children must not change meanwhile.)
     if (_releasePending || _pullingHero) {
@@ -133,12 +146,15 @@ void Boss2::dragHero() {
     attackTarget(3);
     // 4. and 5. He is let go a little later.
     _releasePending = true;
-    auto* release = engine::Sequence::create(engine::DelayTime::create(kReleaseSeconds), engine::CallFunc::create([this] {
-                                                 _releasePending = false;
-                                                 if (PlayerPhysics* held = heroBody()) held->endHooked();
-                                             }));
-    release->setTag(kReleaseTag);
-    _owner->runAction(release);
+    // Made at the first hook and run again at each.
+    if (!_release || _release->getTarget()) {
+        _release = engine::Sequence::create(engine::DelayTime::create(kReleaseSeconds), engine::CallFunc::create([this] {
+                                                _releasePending = false;
+                                                if (PlayerPhysics* held = heroBody()) held->endHooked();
+                                            }));
+        _release->setTag(kReleaseTag);
+    }
+    _owner->runAction(_release.get());
     if (_hookGhost) {
         _hookGhost->removeFromParent();
         _hookGhost = nullptr;
@@ -166,11 +182,12 @@ void Boss2::releaseHero() {
 }
 
 void Boss2::turnFireBallToHero() {
-    // Looked up every frame: the name is made into a string once.
+    // Looked up every frame: the names are made into strings once.
     static const std::string fireBallName(kFireBallName);
     engine::Node* parent = layer();
     engine::Node* ball = parent ? parent->getChildByName(fireBallName) : nullptr;
-    auto* physics = ball ? dynamic_cast<BaseComponent*>(ball->getComponent(PhysicsComponent::kName)) : nullptr;
+    static const std::string physicsName(PhysicsComponent::kName);
+    auto* physics = ball ? dynamic_cast<BaseComponent*>(ball->getComponent(physicsName)) : nullptr;
     if (!physics || !_target) return;
     physics->setFaceDirection(ball->getPositionX() <= _target->getPositionX());
 }
@@ -248,7 +265,7 @@ void Boss2::attackTarget(int k) {
     // The normal attack while skills wait.
     if (_skillWait > 0.0f) {
         setAttackAnimation(kNormalAttack);
-        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect("attack", "sfx_attack_boss2");
+        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect(kAttackEffect, kNormalAttackSound);
         EnemyAI::attackTarget();
         return;
     }
@@ -271,14 +288,14 @@ void Boss2::attackTarget(int k) {
     setAttackAnimation(skill.animation);
     auto sound = _skillSounds.find(skill.animation);
     if (sound != _skillSounds.end() && _sound) {
-        _sound->setSoundEffect("attack", skill.portal ? "sfx_deathgate_boss2" : sound->second);
+        _sound->setSoundEffect(kAttackEffect, skill.portal ? kPortalSound : sound->second);
     }
     EnemyAI::attackTarget();
 }
 
 void Boss2::onSpineEvent(const std::string& eventName) {
     if (eventName == "start_attack") {
-        if (attackAnimation() == kNormalAttack) SoundUtils::playSound("sounds/ingame/sfx_normalatk_hit.mp3");
+        if (attackAnimation() == kNormalAttack) SoundUtils::playSound(kNormalAttackHitSound);
         enableAttackBox();
     } else if (eventName == "end_attack") {
         disableAttackBox();
@@ -363,10 +380,18 @@ void Boss2::hookedPlayer() {
 void Boss2::createMetor() {
     if (bossDead() || !_owner) return;
     _summonFacingRight = getFaceDirection();
+    _meteorRain.resize(2 * kMeteorsEachSide);
+    std::size_t step = 0;
     for (int i = 1; i <= kMeteorsEachSide; ++i) {
         for (const bool left : {true, false}) {
-            _owner->runAction(engine::Sequence::create(engine::DelayTime::create(kMeteorEvery * static_cast<float>(i)),
-                                                       engine::CallFunc::create([this, i, left] { spawnMetor(i, left); })));
+            engine::RefPtr<engine::Action>& fall = _meteorRain[step++];
+            // Made once and run again at each rain; one still running (a rain again within the
+            // last) keeps running beside a new one.
+            if (!fall || fall->getTarget()) {
+                fall = engine::Sequence::create(engine::DelayTime::create(kMeteorEvery * static_cast<float>(i)),
+                                                engine::CallFunc::create([this, i, left] { spawnMetor(i, left); }));
+            }
+            _owner->runAction(fall.get());
         }
     }
 }
@@ -386,12 +411,12 @@ void Boss2::spawnMetor(int i, bool left) {
     const float x = _owner->getPositionX() + (left ? -step : step);
     if (left ? x < kMeteorLeftBound : x > kMeteorRightBound) return;
     // 3.
-    engine::Node* node = engine::Node::create();
-    auto* meteor = node ? attachComponent<Boss2Metor>(node, PhysicsComponent::kName) : nullptr;
+    auto* meteor = ProjectilePool::take<Boss2Metor>(parent);
     if (!meteor) return;
+    engine::Node* node = meteor->getOwner();
     node->setPosition(engine::Vec2(x, _owner->getPositionY()));
     if (_config) meteor->setHitInfo(_config->hitInfo);
-    parent->addChild(node, _owner->getLocalZOrder());
+    ProjectilePool::place(parent, node, _owner->getLocalZOrder());
 }
 
 // ---- the fire ball
@@ -399,33 +424,68 @@ void Boss2::spawnMetor(int i, bool left) {
 engine::Node* Boss2::createFireBall() {
     engine::Node* parent = layer();
     if (bossDead() || !parent) return nullptr;
+    // One portal for the fight, made at the first fire ball and opened again at each; a portal
+    // still opening (or taken off the map) leaves the next one to a new portal.
+    if (!_portal || _portal->getParent() != parent || _portalOpening) return openNewPortal(parent);
+    ProjectilePool::place(parent, _portal.get(), 0);
+    _portal->setPosition(_owner->getPosition() + engine::Vec2(0.0f, kPortalHeight));
+    if (!_portal->findAnimation("appear")) return _portal.get();
+    // Its clock already runs in this frame, while a new portal's would first move at the next: it
+    // opens at the next frame's action step, as a new one would.
+    _portalOpening = true;
+    if (!_portalOpen) _portalOpen = engine::CallFunc::create([this] { openPortal(); });
+    if (!_portalOpen->getTarget()) _portal->runAction(_portalOpen.get());
+    return _portal.get();
+}
+
+spine::SkeletonAnimation* Boss2::openNewPortal(engine::Node* parent) {
     spine::SkeletonAnimation* portal = SpineManager::getInstance()->newAnim(kPortalSkeleton, 1.0f);
     if (!portal) return nullptr;
     portal->setPosition(_owner->getPosition() + engine::Vec2(0.0f, kPortalHeight));
     parent->addChild(portal);
+    if (!_portalOpening) {
+        // The boss's portal from now on.
+        _portal = portal;
+        openPortal();
+        return portal;
+    }
     spine::TrackEntry* appear = portal->setAnimation(0, "appear", false);
     if (!appear) return portal;
-    // The boss may die while the portal opens: the completion holds it.
+    // The boss may die while this portal opens: the completion holds it.
     engine::RefPtr<Boss2> self(this);
-    appear->setCompleteListener([self, portal](spine::TrackEntry*) {
-        portal->setAnimation(0, "idle", true);
-        // A boss taken off the map has no siblings left to ask.
-        engine::Node* layer = self->layer();
-        if (!layer || self->bossDead()) {
-            portal->setAnimation(0, "dissapear", false);
-            return;
-        }
-        engine::Node* node = engine::Node::create();
-        auto* ball = node ? attachComponent<Boss2FireBall>(node, PhysicsComponent::kName) : nullptr;
-        if (ball) {
-            node->setPosition(portal->getPosition());
-            if (self->_config) ball->setHitInfo(self->_config->hitInfo);
-            layer->addChild(node, self->_owner->getLocalZOrder());
-            node->setName(kFireBallName);
-        }
-        portal->setAnimation(0, "dissapear", false);
-    });
+    appear->setCompleteListener([self, portal](spine::TrackEntry*) { self->portalOpened(portal); });
     return portal;
+}
+
+void Boss2::openPortal() {
+    spine::TrackEntry* appear = _portal ? _portal->setAnimation(0, "appear", false) : nullptr;
+    if (!appear) {
+        _portalOpening = false;
+        return;
+    }
+    _portalOpening = true;
+    appear->setCompleteListener([this](spine::TrackEntry*) {
+        _portalOpening = false;
+        portalOpened(_portal.get());
+    });
+}
+
+void Boss2::portalOpened(spine::SkeletonAnimation* portal) {
+    portal->setAnimation(0, "idle", true);
+    // A boss taken off the map has no siblings left to ask.
+    engine::Node* map = layer();
+    if (!map || bossDead()) {
+        portal->setAnimation(0, "dissapear", false);
+        return;
+    }
+    if (auto* ball = ProjectilePool::take<Boss2FireBall>(map)) {
+        engine::Node* node = ball->getOwner();
+        node->setPosition(portal->getPosition());
+        if (_config) ball->setHitInfo(_config->hitInfo);
+        ProjectilePool::place(map, node, _owner->getLocalZOrder());
+        node->setName(kFireBallNodeName);
+    }
+    portal->setAnimation(0, "dissapear", false);
 }
 
 // ---- hits, death and the hero's death

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
@@ -122,6 +123,19 @@ protected:
     // Lets the hero go now when a release is pending or a drag holds him.
     void releaseHero();
     void turnFireBallToHero();
+    // A portal made now, opening at once; null without its skeleton.
+    spine::SkeletonAnimation* openNewPortal(engine::Node* parent);
+    // The boss's portal opens: "appear", then the fire ball (portalOpened).
+    void openPortal();
+    void portalOpened(spine::SkeletonAnimation* portal);
 
     bool _releasePending = false;
+    // The meteors' fall in turn, one timed step a meteor, made at the first rain.
+    std::vector<engine::RefPtr<engine::Action>> _meteorRain;
+    // The hero's release after the drag's blow, made at the first hook.
+    engine::RefPtr<engine::Action> _release;
+    // The fire ball's portal, made at the first fire ball and opened again at each.
+    engine::RefPtr<spine::SkeletonAnimation> _portal;
+    engine::RefPtr<engine::Action> _portalOpen;
+    bool _portalOpening = false;
 };

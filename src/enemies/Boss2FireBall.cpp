@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/BroadcastEvent.h"
-#include "engine/base/RefPtr.h"
+#include "engine/director/Scheduler.h"
 #include "objects/PlayerPhysics.h"
 #include "spine/SkeletonAnimation.h"
 
@@ -19,7 +19,10 @@ constexpr float kGoneAfter = 0.4f;
 
 Boss2FireBall::Boss2FireBall() = default;
 
-Boss2FireBall::~Boss2FireBall() { BroadcastEvent::getInstance()->postEvent("reset_skill_fire_ball"); }
+Boss2FireBall::~Boss2FireBall() {
+    // A parked fire ball has told its end already, unless it goes before its next frame.
+    if (!isParked() || _endUntold) BroadcastEvent::getInstance()->postEvent("reset_skill_fire_ball");
+}
 
 void Boss2FireBall::lazyInit() {
     BossBulletPhysics::lazyInit();
@@ -30,14 +33,21 @@ void Boss2FireBall::lazyInit() {
 }
 
 void Boss2FireBall::initImage() {
-    if (spine::SkeletonAnimation* skull = addSkeleton(kSkeleton, engine::Vec2::ZERO, kSkeletonName)) {
-        skull->setAnimation(0, "idle", true);
-    }
+    if (addSkeleton(kSkeleton, engine::Vec2::ZERO, kSkeletonName)) startAnimations();
     addCircleShape(kBodyRadius);
     updatePhysicsTransform(engine::Vec2::ZERO);
 }
 
+void Boss2FireBall::playAnimations(spine::SkeletonAnimation* skull) { skull->setAnimation(0, "idle", true); }
+
 void Boss2FireBall::onUpdate(float dt) {
+    // Gone at the frame's action step: told now, in the fire ball's own slot of the frame.
+    tellEnd();
+    if (!inFlight()) return;
+    if (countBurst(dt)) {
+        tellEnd();
+        return;
+    }
     PlayerPhysics* target = hero();
     // 1. The boss has died, or the hero died before it reached him.
     if (target && (!target->vulnerable || (target->isPlayerDie() && !_touchedHero))) {
@@ -100,22 +110,48 @@ void Boss2FireBall::burst() {
         removeByAction();
         return;
     }
-    engine::Node* node = _owner;
-    idle->setCompleteListener([this, node, skull](spine::TrackEntry*) {
+    idle->setCompleteListener([this, skull](spine::TrackEntry*) {
         skull->setAnimation(0, "explode2", false);
-        node->scheduleOnce(
-            [this](float) {
-                removeAllShape();
-                addCircleShape(kBlastRadius);
-            },
-            kBlastAfter, "change_shape_object");
-        node->scheduleOnce(
-            [node](float) {
-                engine::RefPtr<engine::Node> keep(node);
-                keep->removeFromParent();
-            },
-            kGoneAfter, "remove_object");
+        // Counted from the next frame on, as timers set now would be: this comes after the fire
+        // ball's own update of the frame.
+        _burstElapsed = 0.0;
+        _blastShaped = false;
     });
+}
+
+bool Boss2FireBall::countBurst(float dt) {
+    if (_burstElapsed < 0.0) return false;
+    _burstElapsed += dt;
+    const double reached = _burstElapsed + engine::Scheduler::kTimeTolerance;
+    if (!_blastShaped && reached >= kBlastAfter) {
+        _blastShaped = true;
+        removeAllShape();
+        addCircleShape(kBlastRadius);
+    }
+    if (reached < kGoneAfter) return false;
+    _burstElapsed = -1.0;
+    removeFromStage();
+    return true;
+}
+
+void Boss2FireBall::onPark() { _endUntold = true; }
+
+void Boss2FireBall::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    tellEnd();
+    _targetPoint = engine::Vec2::ZERO;
+    _touchedHero = false;
+    _exploding = false;
+    _lifeTime = kLifeSeconds;
+    _burstStarted = false;
+    _blastShaped = false;
+    _burstElapsed = -1.0;
+}
+
+void Boss2FireBall::tellEnd() {
+    if (!_endUntold) return;
+    _endUntold = false;
+    BroadcastEvent::getInstance()->postEvent("reset_skill_fire_ball");
 }
 
 void Boss2FireBall::onBeginContact(b2Fixture* other, b2Contact*) {

@@ -9,7 +9,8 @@
 // of 80 px radius for 0.3 s) and goes. It waits in place while the hero is invisible. Touching the
 // living hero burns him (no dash or invisibility avoids it) and cuts its life to 0.45 s at most.
 // It goes at once when the boss has died, or when the hero died before it touched him. Its end
-// gives the boss's fire-ball skill its cooldown back ("reset_skill_fire_ball").
+// gives the boss's fire-ball skill its cooldown back ("reset_skill_fire_ball"): in the frame it
+// goes, after the boss's own frame, as its destruction told it when fire balls were not kept.
 class Boss2FireBall : public BossBulletPhysics {
 public:
     static constexpr const char* kSkeleton = "skull_boss2";
@@ -33,8 +34,20 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void onPark() override;
+    void resetForReuse() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
     void burst();
+    // The burst's two steps (the blast circle, then the end), counted from the frame after its
+    // "explode2" began, as timers set then count. True once it has ended.
+    bool countBurst(float dt);
+    // Tells the boss of an end not yet told.
+    void tellEnd();
+
     bool _burstStarted = false;
+    bool _blastShaped = false;
+    double _burstElapsed = -1.0;
+    bool _endUntold = false;
     // The homing velocity from the body towards the aim point.
     engine::Vec2 homingVelocity() const;
 };

@@ -6,7 +6,8 @@
 
 namespace {
 constexpr float kSkeletonScale = 0.8f;
-}
+constexpr const char* kStrike = "lightning";
+}  // namespace
 
 void Boss2Metor::lazyInit() {
     BossBulletPhysics::lazyInit();
@@ -15,25 +16,37 @@ void Boss2Metor::lazyInit() {
 
 void Boss2Metor::initImage() {
     spine::SkeletonAnimation* bolt = addSkeleton(kSkeleton);
-    spine::TrackEntry* lightning = bolt ? bolt->setAnimation(0, "lightning", false) : nullptr;
-    if (!lightning) {
+    if (!bolt || !bolt->findAnimation(kStrike)) {
         // Without its animation the bolt would never strike nor end.
         removeByAction();
         return;
     }
     bolt->setScale(kSkeletonScale);
+    startAnimations();
+}
+
+void Boss2Metor::playAnimations(spine::SkeletonAnimation* bolt) {
+    spine::TrackEntry* lightning = bolt->setAnimation(0, kStrike, false);
+    if (!lightning) return;
     lightning->setEventListener([this](spine::TrackEntry*, const spine::Event&) { strike(); });
     lightning->setCompleteListener([this](spine::TrackEntry*) { removeByAction(); });
 }
 
+void Boss2Metor::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    _struck = false;
+}
+
 void Boss2Metor::strike() {
-    SoundUtils::playSound("sounds/ingame/sfx_deaththunder_hit.mp3");
+    static const std::string kStrikeSound = "sounds/ingame/sfx_deaththunder_hit.mp3";
+    SoundUtils::playSound(kStrikeSound);
     addBoxShape(kColumnWidth, kColumnHeight, engine::Vec2(0.0f, kColumnHeight / 2.0f));
     updatePhysicsTransform(engine::Vec2::ZERO);
     _struck = true;
 }
 
 void Boss2Metor::onUpdate(float) {
+    if (!inFlight()) return;
     PlayerPhysics* target = hero();
     if (target && !target->vulnerable) {
         removeByAction();

@@ -24,6 +24,8 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
     void strike();
 
     bool _struck = false;

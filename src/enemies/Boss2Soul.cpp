@@ -1,11 +1,18 @@
 #include "enemies/Boss2Soul.h"
 
 #include "core/BroadcastEvent.h"
-#include "engine/base/RefPtr.h"
+#include "engine/director/Scheduler.h"
 #include "objects/PlayerPhysics.h"
 #include "spine/SkeletonAnimation.h"
 
-Boss2Soul::~Boss2Soul() { BroadcastEvent::getInstance()->postEvent("boss_wait_end"); }
+namespace {
+constexpr const char* kAppear = "appear";
+}  // namespace
+
+Boss2Soul::~Boss2Soul() {
+    // A parked soul has told its end already, unless it goes before its next frame.
+    if (!isParked() || _endUntold) BroadcastEvent::getInstance()->postEvent("boss_wait_end");
+}
 
 void Boss2Soul::lazyInit() {
     BossBulletPhysics::lazyInit();
@@ -17,28 +24,43 @@ void Boss2Soul::initImage() {
     if (!_owner) return;
     spine::SkeletonAnimation* ghost = addSkeleton(kSkeleton);
     // It flies once it has appeared.
-    spine::TrackEntry* appear = ghost ? ghost->setAnimation(0, "appear", false) : nullptr;
-    auto fly = [this, ghost] {
-        if (ghost) ghost->setAnimation(0, "run", true);
-        setVelocity(_velocity);
-        _armed = true;
-    };
-    if (appear) {
-        appear->setCompleteListener([fly](spine::TrackEntry*) { fly(); });
+    if (ghost && ghost->findAnimation(kAppear)) {
+        startAnimations();
     } else {
         fly();
     }
-    engine::Node* node = _owner;
-    node->scheduleOnce(
-        [node, ghost](float) {
-            if (ghost) ghost->setAnimation(0, "disappear", false);
-            engine::RefPtr<engine::Node> keep(node);
-            keep->removeFromParent();
-        },
-        kLifeSeconds, "remove_soul");
+    _lifeElapsed = 0.0;
+    _lifeCounting = false;
 }
 
-void Boss2Soul::onUpdate(float) {
+void Boss2Soul::playAnimations(spine::SkeletonAnimation* ghost) {
+    if (spine::TrackEntry* appear = ghost->setAnimation(0, kAppear, false)) {
+        appear->setCompleteListener([this](spine::TrackEntry*) { fly(); });
+    }
+}
+
+void Boss2Soul::fly() {
+    if (_skeleton) _skeleton->setAnimation(0, "run", true);
+    setVelocity(_velocity);
+    _armed = true;
+}
+
+void Boss2Soul::onUpdate(float dt) {
+    // Gone at the frame's action step: told now, in the soul's own slot of the frame.
+    tellEnd();
+    if (!inFlight()) return;
+    // 3.5 s from its initialisation, counted from the frame after it.
+    if (_lifeCounting) {
+        _lifeElapsed += dt;
+    } else {
+        _lifeCounting = true;
+    }
+    if (_lifeCounting && _lifeElapsed + engine::Scheduler::kTimeTolerance >= kLifeSeconds) {
+        if (_skeleton) _skeleton->setAnimation(0, "disappear", false);
+        removeFromStage();
+        tellEnd();
+        return;
+    }
     // The boss has died.
     PlayerPhysics* target = hero();
     if (target && !target->vulnerable) {
@@ -46,6 +68,22 @@ void Boss2Soul::onUpdate(float) {
         return;
     }
     updateNodeTransform(engine::Vec2::ZERO);
+}
+
+void Boss2Soul::onPark() { _endUntold = true; }
+
+void Boss2Soul::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    tellEnd();
+    _armed = false;
+    _lifeElapsed = 0.0;
+    _lifeCounting = false;
+}
+
+void Boss2Soul::tellEnd() {
+    if (!_endUntold) return;
+    _endUntold = false;
+    BroadcastEvent::getInstance()->postEvent("boss_wait_end");
 }
 
 void Boss2Soul::onBeginContact(b2Fixture* other, b2Contact*) {

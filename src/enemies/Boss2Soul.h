@@ -7,7 +7,8 @@
 // straight on its launch velocity through ground and walls. Touching the living hero it stuns him
 // ("hookedPlayer": the boss drags him in) and goes; a dead hero only stops the boss waiting
 // ("boss_wait_end"). It goes 3.5 s after it was made, or at once when the boss has died (the
-// hero's `vulnerable` cleared). Its end always tells the boss to stop waiting.
+// hero's `vulnerable` cleared). Its end always tells the boss to stop waiting: in the frame it
+// goes, after the boss's own frame, as its destruction told it when souls were not kept.
 class Boss2Soul : public BossBulletPhysics {
 public:
     static constexpr const char* kSkeleton = "namahage_boss_ghost";
@@ -25,4 +26,15 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void onPark() override;
+    void resetForReuse() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
+    void fly();
+    // Tells the boss of an end not yet told.
+    void tellEnd();
+
+    // Its life, counted from the frame after its initialisation as a timer set then counts.
+    double _lifeElapsed = 0.0;
+    bool _lifeCounting = false;
+    bool _endUntold = false;
 };

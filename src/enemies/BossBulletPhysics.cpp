@@ -1,9 +1,6 @@
 #include "enemies/BossBulletPhysics.h"
 
-#include "core/SpineManager.h"
-#include "engine/actions/ActionInstant.h"
 #include "objects/PlayerPhysics.h"
-#include "spine/SkeletonAnimation.h"
 #include "world/EnemyManager.h"
 #include "world/PhysicsCategory.h"
 
@@ -14,12 +11,20 @@ void BossBulletPhysics::lazyInit() {
 
 void BossBulletPhysics::onBeginContact(b2Fixture*, b2Contact*) {}
 
-void BossBulletPhysics::onUpdate(float) { updateNodeTransform(engine::Vec2::ZERO); }
+void BossBulletPhysics::onUpdate(float) {
+    if (!inFlight()) return;
+    updateNodeTransform(engine::Vec2::ZERO);
+}
+
+void BossBulletPhysics::resetForReuse() {
+    EnemyBulletPhysics::resetForReuse();
+    _removing = false;
+}
 
 void BossBulletPhysics::removeByAction() {
     if (_removing || !_owner) return;
     _removing = true;
-    _owner->runAction(engine::RemoveSelf::create());
+    runOwnAction(removalAction());
 }
 
 PlayerPhysics* BossBulletPhysics::hero() { return EnemyManager::getInstance()->_targetPhysics; }
@@ -30,15 +35,4 @@ bool BossBulletPhysics::isHero(const b2Fixture* fixture) {
 
 bool BossBulletPhysics::isGround(const b2Fixture* fixture) {
     return fixture && fixture->GetFilterData().categoryBits == PhysicsCategory::Ground;
-}
-
-spine::SkeletonAnimation* BossBulletPhysics::addSkeleton(const std::string& name, const engine::Vec2& position,
-                                                          const std::string& childName) {
-    if (!_owner) return nullptr;
-    spine::SkeletonAnimation* skeleton = SpineManager::getInstance()->newAnim(name, 1.0f);
-    if (!skeleton) return nullptr;
-    skeleton->setPosition(position);
-    if (!childName.empty()) skeleton->setName(childName);
-    _owner->addChild(skeleton);
-    return skeleton;
 }

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <string>
-
 #include "engine/base/Geometry.h"
 #include "enemies/EnemyBulletPhysics.h"
 
-namespace spine {
-class SkeletonAnimation;
-}
 class PlayerPhysics;
 
 // What the soul-hook boss's and the fox's projectiles share over the enemy projectile: the same
 // weightless, continuous body (an outline, else a circle of the radius, else no shape yet), placed
 // on its node but not launched: each kind starts moving, shapes itself and ends in its own way.
-// None of them leaves for being off screen; when one ends, its node removes itself through an
+// None of them leaves for being off screen; when one ends, its node leaves the stage through an
 // action, once.
 class BossBulletPhysics : public EnemyBulletPhysics {
 public:
@@ -26,15 +21,13 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
     // The node leaves at the next action step; later calls change nothing.
     void removeByAction();
     // The hero the enemies take as their target, or null.
     static PlayerPhysics* hero();
     static bool isHero(const b2Fixture* fixture);
     static bool isGround(const b2Fixture* fixture);
-    // A skeleton of that name from the cache at scale 1 on the node, or null when there is none.
-    spine::SkeletonAnimation* addSkeleton(const std::string& name, const engine::Vec2& position = engine::Vec2::ZERO,
-                                          const std::string& childName = std::string());
 
     bool _removing = false;
 };

@@ -502,7 +502,7 @@ engine::Node* EnemyAI::launchProjectile(engine::Node* node, PlayerBulletPhysics*
     projectile->setPolygon(outline, right ? 1 : -1);
     if (_config) projectile->setHitInfo(_config->hitInfo);
     projectile->setMove(engine::Vec2(side * velocity.x, velocity.y));
-    layer->addChild(node, _owner->getLocalZOrder());
+    ProjectilePool::place(layer, node, _owner->getLocalZOrder());
     return node;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "enemies/EnemyPhysics.h"
+#include "enemies/ProjectilePool.h"
 #include "world/GetObjectByRect.h"
 #include "world/HitInfo.h"
 
@@ -149,18 +150,18 @@ protected:
     bool groundAhead(float nearEdge);
     void showCriticalText(const engine::Vec2& point);
     void postBossRatio();
-    // Sends a new projectile of that kind from the enemy (launchProjectile); null when it cannot.
+    // Sends a projectile of that kind from the enemy (launchProjectile): one its layer's pool kept,
+    // else a new one. Null when it cannot.
     template <class Projectile>
     engine::Node* shootProjectile(const engine::Vec2& offset, const engine::Vec2& velocity,
                                   const std::vector<engine::Vec2>& outline) {
-        engine::Node* node = engine::Node::create();
-        Projectile* projectile = node ? attachComponent<Projectile>(node, PhysicsComponent::kName) : nullptr;
-        return projectile ? launchProjectile(node, projectile, offset, velocity, outline) : nullptr;
+        Projectile* projectile = ProjectilePool::take<Projectile>(_owner ? _owner->getParent() : nullptr);
+        return projectile ? launchProjectile(projectile->getOwner(), projectile, offset, velocity, outline) : nullptr;
     }
     // Places and launches a projectile's node: the offset and velocity (for the enemy facing
     // right) and the outline (for a projectile flying right) mirror with the enemy's facing; it
-    // hurts with the enemy's hit and goes on the enemy's layer at the enemy's z order. Null when the
-    // enemy is on no layer.
+    // hurts with the enemy's hit and goes on the enemy's layer at the enemy's z order (last of that
+    // order). Null when the enemy is on no layer.
     engine::Node* launchProjectile(engine::Node* node, PlayerBulletPhysics* projectile, const engine::Vec2& offset,
                                    const engine::Vec2& velocity, const std::vector<engine::Vec2>& outline);
     // For callables that may outlive this brain (skeleton listeners): null once it is gone.

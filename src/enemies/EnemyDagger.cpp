@@ -48,6 +48,7 @@ void EnemyDagger::lazyInit() {
     if (_config) {
         _attackRadius = _config->getFloat("attack_radius", 0.0f);
         _daggerOffset = _config->getPoint("dagger_offset");
+        _weaponShape = _config->getVectorPoint("weapon_shape");
     }
     // 2. and 3. The attack loops while the hero stays within reach; the rope and the dagger wait
     //    hidden at the hand.
@@ -127,7 +128,7 @@ void EnemyDagger::throwDaggerToTarget() {
     faceToTarget();
     enableAttackBox();
     _daggerSpeed = speed;
-    if (_attackBox && _config) _attackBox->updateAttackBox(_config->getVectorPoint("weapon_shape"), engine::Vec2::ZERO);
+    if (_attackBox && _config) _attackBox->updateAttackBox(_weaponShape, engine::Vec2::ZERO);
     const float a = std::atan2(dy, dx) * kDegrees;
     const float angle = getFaceDirection() ? a : 180.0f - std::fabs(a);
     // 4. The arm points along the throw: the "drag" pose from 0 to 90 degrees over its length.

@@ -71,6 +71,8 @@ protected:
     engine::Vec2 _daggerOffset;
     // The tip of the dagger relative to the node, for the enemy facing right.
     engine::Vec2 _daggerTip;
+    // The attack box's outline while the dagger is out ("weapon_shape"), read once.
+    std::vector<engine::Vec2> _weaponShape;
     engine::RefPtr<engine::Sprite> _ropeSprite;
     engine::RefPtr<engine::Sprite> _weaponSprite;
 };

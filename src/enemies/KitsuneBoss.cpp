@@ -19,6 +19,7 @@
 #include "enemies/KitsunePoison.h"
 #include "enemies/KitsuneSkillRock.h"
 #include "enemies/KitsuneSkillSkull.h"
+#include "enemies/ProjectilePool.h"
 #include "objects/ObjectComponent.h"
 #include "spine/SkeletonAnimation.h"
 #include "world/EnemyManager.h"
@@ -100,6 +101,8 @@ void KitsuneBoss::lazyInit() {
     }
     _skillSounds[kSword] = "sfx_kitsune_sword_attack_2";
     _nextSkullTag = kFirstSkullTag;
+    // 6. A volley of skulls made ready, so that the first one builds nothing while the fight plays.
+    ProjectilePool::prepare<KitsuneSkillSkull>(layer(), kSkullCount);
 }
 
 bool KitsuneBoss::currentSkillIs(const char* animation) const {
@@ -315,12 +318,12 @@ void KitsuneBoss::createSkull() {
         spine::Slot* slot = skeleton->findSlot(slotName);
         if (!slot) continue;
         const engine::Vec2 world = skeleton->convertToWorldSpace(slot->getBone().getWorldPosition());
-        engine::Node* node = engine::Node::create();
-        auto* skull = node ? attachComponent<KitsuneSkillSkull>(node, PhysicsComponent::kName) : nullptr;
+        auto* skull = ProjectilePool::take<KitsuneSkillSkull>(parent);
         if (!skull) continue;
+        engine::Node* node = skull->getOwner();
         node->setPosition(parent->convertToNodeSpace(world));
         if (_config) skull->setHitInfo(_config->hitInfo);
-        parent->addChild(node, kSkullZOrder);
+        ProjectilePool::place(parent, node, kSkullZOrder);
         node->setTag(_nextSkullTag++);
         // The fourth and the sixth fly the other way.
         const bool reversed = i == 4 || i == 6;
@@ -331,32 +334,39 @@ void KitsuneBoss::createSkull() {
 engine::Node* KitsuneBoss::createSmokePoison() {
     engine::Node* parent = layer();
     if (!parent) return nullptr;
-    engine::Node* node = engine::Node::create();
-    auto* smoke = node ? attachComponent<KitsunePoison>(node, PhysicsComponent::kName) : nullptr;
+    auto* smoke = ProjectilePool::take<KitsunePoison>(parent);
     if (!smoke) return nullptr;
+    engine::Node* node = smoke->getOwner();
     node->setPosition(_owner->getPosition() + engine::Vec2(0.0f, -kSmokeBelow));
     if (_config) smoke->setHitInfo(_config->hitInfo);
-    parent->addChild(node);
+    ProjectilePool::place(parent, node, 0);
     return node;
 }
 
 void KitsuneBoss::createRock() {
     if (!_owner) return;
+    _rockFall.resize(kRockCount);
     for (int i = 0; i < kRockCount; ++i) {
-        _owner->runAction(engine::Sequence::create(engine::DelayTime::create(kRockEvery * static_cast<float>(i)),
-                                                   engine::CallFunc::create([this, i] { spawnRock(i); })));
+        engine::RefPtr<engine::Action>& fall = _rockFall[static_cast<std::size_t>(i)];
+        // Made once and run again at each rock skill; one still running (a skill again within the
+        // fall) keeps running beside a new one.
+        if (!fall || fall->getTarget()) {
+            fall = engine::Sequence::create(engine::DelayTime::create(kRockEvery * static_cast<float>(i)),
+                                            engine::CallFunc::create([this, i] { spawnRock(i); }));
+        }
+        _owner->runAction(fall.get());
     }
 }
 
 void KitsuneBoss::spawnRock(int i) {
     engine::Node* parent = layer();
     if (!parent) return;
-    engine::Node* node = engine::Node::create();
-    auto* rock = node ? attachComponent<KitsuneSkillRock>(node, PhysicsComponent::kName) : nullptr;
+    auto* rock = ProjectilePool::take<KitsuneSkillRock>(parent);
     if (!rock) return;
+    engine::Node* node = rock->getOwner();
     node->setPosition(engine::Vec2(kFirstRockX - kRockSpacing * static_cast<float>(i), _owner->getPositionY() + kRockHeight));
     if (_config) rock->setHitInfo(_config->hitInfo);
-    parent->addChild(node, _owner->getLocalZOrder());
+    ProjectilePool::place(parent, node, _owner->getLocalZOrder());
 }
 
 // ---- death and the hero's death

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "enemies/BossAI.h"
 #include "enemies/BossReward.h"
@@ -95,6 +97,8 @@ public:
     int _nextSkullTag = kFirstSkullTag;
     std::map<std::string, std::string> _skillSounds;
     EnemyAttackBoxPhysics2* _attackBox2 = nullptr;
+    // The rocks' fall in turn, one timed step a rock, made at the first rock skill.
+    std::vector<engine::RefPtr<engine::Action>> _rockFall;
 
     // Its rewards, paid once when its death has played.
     BossReward _reward{BossReward::kKitsuneBoss};

@@ -25,11 +25,24 @@ void KitsunePoison::lazyInit() {
 
 void KitsunePoison::initImage() {
     if (spine::SkeletonAnimation* smoke = addSkeleton(kSkeleton)) {
-        smoke->setAnimation(0, "poison", true);
+        startAnimations();
         smoke->setScaleX(kWide);
         smoke->setScaleY(kFlat);
     }
-    if (_owner) _owner->runAction(engine::Sequence::create(engine::DelayTime::create(kSeconds), engine::RemoveSelf::create()));
+    if (!_owner) return;
+    if (!_lifeTime) {
+        _lifeTime = engine::Sequence::create(engine::DelayTime::create(kSeconds),
+                                             engine::CallFunc::create([this] { removeFromStage(); }));
+    }
+    runOwnAction(_lifeTime.get());
+}
+
+void KitsunePoison::playAnimations(spine::SkeletonAnimation* smoke) { smoke->setAnimation(0, "poison", true); }
+
+void KitsunePoison::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    _touchingHero = false;
+    _hero = nullptr;
 }
 
 void KitsunePoison::onBeginContact(b2Fixture* other, b2Contact*) {
@@ -44,6 +57,7 @@ void KitsunePoison::onEndContact(b2Fixture* other, b2Contact*) {
 }
 
 void KitsunePoison::onUpdate(float) {
+    if (!inFlight()) return;
     updateNodeTransform(engine::Vec2::ZERO);
     // The stage may have let go of the hero since the smoke was made.
     _hero = hero();

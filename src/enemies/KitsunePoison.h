@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "enemies/BossBulletPhysics.h"
+
 
 class PlayerPhysics;
 
@@ -24,4 +27,9 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
+
+    // Its 2.5 s and its end, made once and run again each life.
+    engine::RefPtr<engine::Action> _lifeTime;
 };

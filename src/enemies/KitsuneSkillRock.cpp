@@ -26,7 +26,14 @@ void KitsuneSkillRock::initImage() {
     _broken = false;
 }
 
+void KitsuneSkillRock::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    _shrunk = false;
+    _broken = false;
+}
+
 void KitsuneSkillRock::onUpdate(float) {
+    if (!inFlight()) return;
     if (_broken && !_shrunk) {
         removeAllShape();
         addBoxShape(kBrokenSize, kBrokenSize);

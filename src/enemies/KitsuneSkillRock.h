@@ -23,6 +23,7 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
     // Plays the break; true when the animation's end will take the rock away.
     bool breakUp(bool removeWhenBroken);
 };

@@ -18,6 +18,7 @@ constexpr float kPuddleCentreY = 30.0f;
 constexpr int kSlowest = 250;
 constexpr int kFastest = 400;
 constexpr float kFallSpeed = 200.0f;
+const engine::Vec2 kSkeletonPosition(0.0f, -10.0f);
 }  // namespace
 
 void KitsuneSkillSkull::lazyInit() {
@@ -28,9 +29,7 @@ void KitsuneSkillSkull::lazyInit() {
 }
 
 void KitsuneSkillSkull::initImage() {
-    if (spine::SkeletonAnimation* skull = addSkeleton(kSkeleton, engine::Vec2(0.0f, -10.0f), kSkeletonName)) {
-        skull->setAnimation(0, "skull", true);
-    }
+    if (addSkeleton(kSkeleton, kSkeletonPosition, kSkeletonName)) startAnimations();
     addBoxShape(kFlyingWidth, kFlyingHeight, engine::Vec2(0.0f, 10.0f));
     updatePhysicsTransform(engine::Vec2::ZERO);
     _reshaped = false;
@@ -39,7 +38,34 @@ void KitsuneSkillSkull::initImage() {
     setVelocity(engine::Vec2(getFaceDirection() ? speed : -speed, -kFallSpeed));
 }
 
+void KitsuneSkillSkull::playAnimations(spine::SkeletonAnimation* skull) { skull->setAnimation(0, "skull", true); }
+
+void KitsuneSkillSkull::buildKeptImages() {
+    // Its track and its puddle's time made now, so that its first life makes none.
+    if (spine::SkeletonAnimation* skull = addSkeleton(kSkeleton, kSkeletonPosition, kSkeletonName)) {
+        if (skull->setAnimation(0, "skull", true)) skull->clearTracks();
+    }
+    puddleTime();
+}
+
+engine::Action* KitsuneSkillSkull::puddleTime() {
+    if (!_puddleTime) {
+        _puddleTime = engine::Sequence::create(engine::DelayTime::create(kPuddleSeconds),
+                                               engine::CallFunc::create([this] { removeFromStage(); }));
+    }
+    return _puddleTime.get();
+}
+
+void KitsuneSkillSkull::resetForReuse() {
+    BossBulletPhysics::resetForReuse();
+    _reshaped = false;
+    _landed = false;
+    _onMovingGround = false;
+    _hero = nullptr;
+}
+
 void KitsuneSkillSkull::onUpdate(float) {
+    if (!inFlight()) return;
     // The stage may have let go of the hero since the skull was made.
     _hero = hero();
     if (_landed && !_reshaped) {
@@ -71,5 +97,5 @@ void KitsuneSkillSkull::land() {
     setVelocity(engine::Vec2::ZERO);
     _landed = true;
     if (auto* skull = _owner->getChildByName<spine::SkeletonAnimation>(kSkeletonName)) skull->setAnimation(0, "poison", true);
-    _owner->runAction(engine::Sequence::create(engine::DelayTime::create(kPuddleSeconds), engine::RemoveSelf::create()));
+    runOwnAction(puddleTime());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "enemies/BossBulletPhysics.h"
 
 class PlayerPhysics;
@@ -27,5 +29,13 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
+    void buildKeptImages() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
     void land();
+    // The puddle's 20 s and its end (made once).
+    engine::Action* puddleTime();
+
+    // The puddle's 20 s and its end, made at the first landing and run again at each.
+    engine::RefPtr<engine::Action> _puddleTime;
 };

@@ -155,7 +155,9 @@ void RansuBoss::attackTarget() {
         // The normal blow: a dash passes through it.
         setAttackAnimation(kNormalAttack);
         hit.hitType = HitType::DashThrough;
-        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect("attack", "ransu_normal_atk");
+        // Made into a string once: the long name would be built anew at every blow.
+        static const std::string normalAttackSound("ransu_normal_atk");
+        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect("attack", normalAttackSound);
     } else {
         const RansuBossSkill& skill = _skills[_currentSkill];
         _skillCooldowns[_currentSkill] = skill.coolDown;

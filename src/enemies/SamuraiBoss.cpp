@@ -5,6 +5,7 @@
 #include "enemies/EnemyConfig.h"
 #include "enemies/EnemySound.h"
 #include "enemies/EnemyState.h"
+#include "enemies/ProjectilePool.h"
 #include "enemies/SamuraiBossSkill3.h"
 #include "enemies/SamuraiBossSkill4.h"
 #include "objects/ObjectComponent.h"
@@ -89,7 +90,9 @@ void SamuraiBoss::attackTarget() {
     if (!validSkill(_currentSkill)) return;
     if (_skillWait > 0.0f) {
         setAttackAnimation(kNormalAttack);
-        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect("attack", kNormalAttackSound);
+        // Made into a string once: the long name would be built anew at every blow.
+        static const std::string normalAttackSound(kNormalAttackSound);
+        if (_skillSounds.count(kNormalAttack) && _sound) _sound->setSoundEffect("attack", normalAttackSound);
     } else {
         const SamuraiBossSkill& skill = _skills[_currentSkill];
         _skillCooldowns[_currentSkill] = skill.coolDown;
@@ -160,13 +163,13 @@ engine::Node* SamuraiBoss::createProjectTile() {
 engine::Node* SamuraiBoss::createFire() {
     engine::Node* parent = layer();
     if (dyingOrDead() || !parent) return nullptr;
-    engine::Node* node = engine::Node::create();
-    auto* wave = node ? attachComponent<SamuraiBossSkill4>(node, PhysicsComponent::kName) : nullptr;
+    auto* wave = ProjectilePool::take<SamuraiBossSkill4>(parent);
     if (!wave) return nullptr;
+    engine::Node* node = wave->getOwner();
     const int direction = getFaceDirection() ? 1 : -1;
     wave->_direction = direction;
     node->setScaleX(static_cast<float>(direction));
-    parent->addChild(node, kFireZOrder);
+    ProjectilePool::place(parent, node, kFireZOrder);
     node->setPosition(_owner->getPosition() + engine::Vec2(kFireOffsetX * static_cast<float>(direction), 0.0f));
     return node;
 }

@@ -1,20 +1,18 @@
 #include "enemies/SamuraiBossSkill3.h"
 
-#include "core/SpineManager.h"
 #include "enemies/BossAI.h"
 #include "spine/SkeletonAnimation.h"
 
 void SamuraiBossSkill3::initImage() {
     _hitInfo.hitType = HitType::BossHit;
     if (!_owner) return;
-    if (spine::SkeletonAnimation* skeleton = SpineManager::getInstance()->newAnim(kSkeleton, 1.0f)) {
-        skeleton->setAnimation(0, "effect", true);
-        _owner->addChild(skeleton);
-    }
+    if (addSkeleton(kSkeleton)) startAnimations();
 }
 
+void SamuraiBossSkill3::playAnimations(spine::SkeletonAnimation* skeleton) { skeleton->setAnimation(0, "effect", true); }
+
 void SamuraiBossSkill3::onUpdate(float) {
-    if (!_owner || _spent) return;
+    if (!inFlight() || !_owner || _spent) return;
     updateNodeTransform(engine::Vec2::ZERO);
     // Only a contact ends a blade, so one that can touch nothing, or that flew off the map, would
     // fly for ever.

@@ -16,4 +16,5 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
 };

@@ -1,8 +1,6 @@
 #include "enemies/SamuraiBossSkill4.h"
 
 #include "core/SoundUtils.h"
-#include "core/SpineManager.h"
-#include "engine/actions/ActionInstant.h"
 #include "objects/PlayerPhysics.h"
 #include "spine/SkeletonAnimation.h"
 #include "world/EnemyManager.h"
@@ -24,17 +22,25 @@ void SamuraiBossSkill4::lazyInit() {
 
 void SamuraiBossSkill4::initImage() {
     if (!_owner) return;
-    if (spine::SkeletonAnimation* skeleton = SpineManager::getInstance()->newAnim(kSkeleton, 1.0f)) {
-        _owner->addChild(skeleton);
-        if (spine::TrackEntry* entry = skeleton->setAnimation(0, "skill4_fire", false)) {
-            engine::Node* node = _owner;
-            entry->setCompleteListener([node](spine::TrackEntry*) { node->runAction(engine::RemoveSelf::create()); });
-        }
+    if (addSkeleton(kSkeleton)) startAnimations();
+    static const std::string kSound = "sounds/ingame/sfx_fireeffect_skill.mp3";
+    SoundUtils::playSound(kSound);
+}
+
+void SamuraiBossSkill4::playAnimations(spine::SkeletonAnimation* skeleton) {
+    if (spine::TrackEntry* entry = skeleton->setAnimation(0, "skill4_fire", false)) {
+        entry->setCompleteListener([this](spine::TrackEntry*) { runOwnAction(removalAction()); });
     }
-    SoundUtils::playSound("sounds/ingame/sfx_fireeffect_skill.mp3");
+}
+
+void SamuraiBossSkill4::resetForReuse() {
+    EnemyBulletPhysics::resetForReuse();
+    _direction = 1;
+    _elapsed = 0.0f;
 }
 
 void SamuraiBossSkill4::onUpdate(float dt) {
+    if (!inFlight()) return;
     // The wave stands where it was made: the node does not follow the body.
     if (_elapsed >= kBurnSeconds) {
         removeAllShape();

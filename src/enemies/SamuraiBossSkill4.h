@@ -25,4 +25,6 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    void resetForReuse() override;
+    void playAnimations(spine::SkeletonAnimation* skeleton) override;
 };

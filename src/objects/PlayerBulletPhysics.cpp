@@ -73,10 +73,12 @@ void PlayerBulletPhysics::onUpdate(float) {
     if (!_owner) return;
     updateNodeTransform(engine::Vec2::ZERO);
     if (_trail) _trail->setPosition(_owner->getNodeToParentTransform().apply(engine::Vec2(-_trailOffset.x, 0.0f)));
-    if (!checkOwnerInScreen()) {
-        if (_trail) _trail->removeFromParent();
-        _owner->removeFromParent();
-    }
+    if (!checkOwnerInScreen()) removeFromStage();
+}
+
+void PlayerBulletPhysics::removeFromStage() {
+    if (_trail) _trail->removeFromParent();
+    if (_owner) _owner->removeFromParent();
 }
 
 void PlayerBulletPhysics::onBeginContact(b2Fixture* other, b2Contact*) {
@@ -130,7 +132,11 @@ void PlayerBulletPhysics::setImage(const std::string& name, float scale) {
 void PlayerBulletPhysics::setStrokeWidth(float width) { _strokeWidth = width; }
 
 void PlayerBulletPhysics::setPolygon(const std::vector<engine::Vec2>& points, int direction) {
-    _polygon = outlineFacing(points, direction);
+    // Copied into the list there is, which keeps its room from one throw to the next.
+    if (&points != &_polygon) _polygon.assign(points.begin(), points.end());
+    if (direction < 0) {
+        for (engine::Vec2& point : _polygon) point.x *= static_cast<float>(direction);
+    }
 }
 
 void PlayerBulletPhysics::setHitInfo(const HitInfo& hit) { _hitInfo = hit; }

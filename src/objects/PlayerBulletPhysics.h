@@ -56,6 +56,8 @@ public:
 
 protected:
     void onUpdate(float dt) override;
+    // Takes the node and its trail off the stage.
+    virtual void removeFromStage();
     // Hidden at once, node and trail gone at the next action step.
     void vanish();
 

@@ -65,12 +65,14 @@ protected:
     static std::string attackAnimationOf(EnemyAI* boss) {
         return boss && boss->getState() ? boss->getState()->getAnimationName(State::Attack) : std::string();
     }
-    // The map node's children that carry a component of that class.
+    // The map node's children that carry a component of that class and are on the stage (not
+    // parked projectiles).
     template <class T>
     std::vector<T*> onMap() const {
         std::vector<T*> found;
         for (engine::Node* child : stage.mapNode()->getChildren()) {
-            if (auto* component = dynamic_cast<T*>(child->getComponent(PhysicsComponent::kName))) found.push_back(component);
+            auto* component = dynamic_cast<T*>(child->getComponent(PhysicsComponent::kName));
+            if (component && !offStage(child)) found.push_back(component);
         }
         return found;
     }

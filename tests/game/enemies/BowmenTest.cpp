@@ -110,9 +110,9 @@ TEST_F(BowmenTest, AnArrowWithoutAShapeTouchesNothingAndLeavesWithTheScreen) {
     BowmanArrow* arrow = arrowOf(node.get());
     EXPECT_EQ(arrow->getBody()->GetFixtureList(), nullptr);
     engine::RefPtr<engine::Node> trail(arrow->getTrail());
-    EXPECT_TRUE(stage.tickUntil([&] { return node->getParent() == nullptr; }, 3.0f));
+    EXPECT_TRUE(stage.tickUntil([&] { return offStage(node.get()); }, 3.0f));
     EXPECT_LT(node->getPositionX(), 0.0f) << "it flew through the hero and off the screen";
-    EXPECT_EQ(trail->getParent(), nullptr);
+    EXPECT_TRUE(trailOffStage(trail.get()));
     EXPECT_EQ(stage.count("player_die"), 0);
 }
 
@@ -136,10 +136,10 @@ TEST_F(BowmenTest, ArrowsPassEnemiesAndEachOtherAndStopOnGroundAndOnTheHero) {
     EXPECT_GT(rightwards->getPositionX(), 800.0f + 30.0f);
     EXPECT_EQ(enemy(12)->getHP(), lumberjackHp);
     // Then each reaches a wall.
-    EXPECT_TRUE(stage.tickUntil([&] { return !leftwards->getParent() && !rightwards->getParent(); }, 1.0f));
+    EXPECT_TRUE(stage.tickUntil([&] { return offStage(leftwards.get()) && offStage(rightwards.get()); }, 1.0f));
     EXPECT_GT(leftwards->getPositionX(), 300.0f) << "stopped on the wall";
     EXPECT_LT(rightwards->getPositionX(), 1280.0f);
-    EXPECT_EQ(trail->getParent(), nullptr) << "the trail goes with its arrow";
+    EXPECT_TRUE(trailOffStage(trail.get())) << "the trail goes with its arrow";
 
     // An arrow at the hero hurts it as an enemy attack.
     placeHero(engine::Vec2(650, kFloorTop));
@@ -147,7 +147,43 @@ TEST_F(BowmenTest, ArrowsPassEnemiesAndEachOtherAndStopOnGroundAndOnTheHero) {
     EXPECT_TRUE(stage.tickUntil([&] { return heroDead(); }, 1.5f));
     EXPECT_TRUE(engine::UserDefault::getInstance().getBoolForKey("attack_by_enemy", false));
     stage.tick();
-    EXPECT_EQ(atHero->getParent(), nullptr);
+    EXPECT_TRUE(offStage(atHero.get()));
+}
+
+TEST_F(BowmenTest, AFinishedArrowIsSentAgainAsANewOneWouldBe) {
+    MapBuilder map = floorMap(100);
+    map.ground(2, 300, kFloorTop, 40, 300);
+    place(map, kBowman, 10, 900, {{"direction", "0"}, {"vision_box", ""}, {"move_path", "[]"},
+                                  {"bullet_offset", "[40, 60]"}, {"bullet_velocity", "[500, 0]"}});
+    loadAndSettle(map);
+    EnemyBowman* archer = bowman(10);
+    engine::RefPtr<engine::Node> first(archer->createArrow());
+    stage.tick();
+    engine::RefPtr<engine::Node> trail(arrowOf(first.get())->getTrail());
+    ASSERT_TRUE(stage.tickUntil([&] { return offStage(first.get()); }, 2.0f)) << "stopped on the wall";
+    ASSERT_TRUE(trailOffStage(trail.get()));
+
+    // The next shot takes the parked arrow, its trail and picture, and sets it up afresh.
+    const engine::Vec2 feet = archer->getOwner()->getPosition();
+    engine::RefPtr<engine::Node> second(archer->createArrow());
+    ASSERT_EQ(second.get(), first.get());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->getPosition(), feet + engine::Vec2(-40, 60));
+    stage.tick();
+    BowmanArrow* arrow = arrowOf(second.get());
+    EXPECT_FALSE(arrow->isSpent());
+    EXPECT_FLOAT_EQ(arrow->getVelocity().x, -500.0f);
+    ASSERT_NE(arrow->getBody()->GetFixtureList(), nullptr);
+    EXPECT_EQ(arrow->getTrail(), trail.get());
+    EXPECT_TRUE(trail->isVisible());
+    ASSERT_EQ(second->getChildrenCount(), 1u) << "one picture, not a second one";
+    stage.advance(0.2f);
+    EXPECT_LT(second->getPositionX(), feet.x - 40.0f - 50.0f) << "it flies";
+    EXPECT_FALSE(dynamic_cast<engine::MotionStreak*>(trail.get())->getPoints().empty());
+    // Two arrows in flight at once: the second is a new one.
+    engine::RefPtr<engine::Node> third(archer->createArrow());
+    EXPECT_NE(third.get(), second.get());
+    EXPECT_TRUE(stage.tickUntil([&] { return offStage(second.get()) && offStage(third.get()); }, 2.0f));
 }
 
 TEST_F(BowmenTest, AnArrowSpentOnTheGroundStillHurtsAHeroItTouchesInTheSameStep) {
@@ -162,7 +198,7 @@ TEST_F(BowmenTest, AnArrowSpentOnTheGroundStillHurtsAHeroItTouchesInTheSameStep)
     EXPECT_FALSE(node->isVisible());
     EXPECT_EQ(stage.count("player_die"), 1);
     stage.tick();
-    EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_TRUE(offStage(node.get()));
 }
 
 TEST_F(BowmenTest, ABowmanWhoseAttackEndsWithTheHeroGoneIdlesAndCanShootAtOnce) {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "SkeletonTable.h"
+#include "engine/nodes/MotionStreak.h"
 #include "engine/nodes/Node.h"
 #include "engine/platform/RandomEngine.h"
 #include "spine/SkeletonAnimation.h"
 #include "src/enemies/EnemyAI.h"
 #include "src/enemies/EnemyAnimation.h"
 #include "src/enemies/EnemyAttackBoxPhysics.h"
+#include "src/enemies/EnemyBulletPhysics.h"
 #include "src/enemies/EnemyConfig.h"
 #include "src/enemies/EnemySound.h"
 #include "src/enemies/EnemyState.h"
@@ -111,6 +113,21 @@ protected:
             if (skeleton && skeleton->findAnimation(animation)) found.push_back(skeleton);
         }
         return found;
+    }
+
+    // A projectile that has left the stage: taken off its layer, or parked there by the layer's
+    // pool (hidden, out of the physics, without a shape) to be sent again.
+    static bool offStage(engine::Node* node) {
+        if (!node || !node->getParent()) return true;
+        auto* projectile = node->getComponent<EnemyBulletPhysics>(PhysicsComponent::kName);
+        if (!projectile || !projectile->isParked() || node->isVisible() || projectile->isActive()) return false;
+        return !projectile->getBody() || !projectile->getBody()->GetFixtureList();
+    }
+    // A projectile's trail that went with it: off the layer, or hidden there with nothing to draw.
+    static bool trailOffStage(engine::Node* trail) {
+        if (!trail || !trail->getParent()) return true;
+        auto* streak = dynamic_cast<engine::MotionStreak*>(trail);
+        return streak && !streak->isVisible() && streak->getPoints().empty();
     }
 
     // The map node's children that are map objects of that type.

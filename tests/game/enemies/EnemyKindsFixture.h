@@ -63,12 +63,14 @@ protected:
         weapon->setMove(velocity);
         return weapon;
     }
-    // The map node's children that carry a component of that class under PhysicsComponent::kName.
+    // The map node's children that carry a component of that class under PhysicsComponent::kName
+    // and are on the stage (not parked projectiles).
     template <class T>
     std::vector<T*> onMap() const {
         std::vector<T*> found;
         for (engine::Node* child : stage.mapNode()->getChildren()) {
-            if (T* component = child->getComponent<T>(PhysicsComponent::kName)) found.push_back(component);
+            T* component = child->getComponent<T>(PhysicsComponent::kName);
+            if (component && !offStage(child)) found.push_back(component);
         }
         return found;
     }

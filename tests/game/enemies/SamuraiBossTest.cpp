@@ -200,7 +200,7 @@ TEST_F(SamuraiBossTest, ABladeThatCanTouchNothingOrHasLeftTheMapIsTakenAway) {
     boss->_currentSkill = 0;
     engine::RefPtr<engine::Node> shapeless(boss->createProjectTile());
     ASSERT_TRUE(shapeless);
-    EXPECT_TRUE(stage.tickUntil([&] { return !shapeless->getParent(); }, 0.2f)) << "no outline, no shape";
+    EXPECT_TRUE(stage.tickUntil([&] { return offStage(shapeless.get()); }, 0.2f)) << "no outline, no shape";
 
     // The first blade fixed the settings: the outline is read again only while it is empty.
     boss->_currentSkill = 1;
@@ -209,7 +209,7 @@ TEST_F(SamuraiBossTest, ABladeThatCanTouchNothingOrHasLeftTheMapIsTakenAway) {
     stage.tick();
     ASSERT_NE(blade->getComponent<SamuraiBossSkill3>(PhysicsComponent::kName)->getBody()->GetFixtureList(), nullptr);
     // 4000 px/s from x 990 leaves the map (4800 px wide) in about a second, hitting nothing.
-    EXPECT_TRUE(stage.tickUntil([&] { return !blade->getParent(); }, 1.5f));
+    EXPECT_TRUE(stage.tickUntil([&] { return offStage(blade.get()); }, 1.5f));
     EXPECT_GT(blade->getPositionX(), 4700.0f);
     EXPECT_FALSE(heroDead());
 }
