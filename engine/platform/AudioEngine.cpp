@@ -39,6 +39,9 @@ struct Audio {
 
 // Engine-thread state.
 struct AudioSystem {
+    // Room for a busy moment's sounds at once from the start, so that none makes room in play.
+    AudioSystem() { audios.reserve(64); }
+
     std::shared_ptr<AudioBackend> backend = std::make_shared<RecordingAudioBackend>();
     // Ordered by id, so "all" operations act in the order audios started. Ids only grow, so a new
     // audio goes at the end; the storage is kept for the next ones.
@@ -189,6 +192,8 @@ bool AudioEngine::isLoop(int audioId) {
 std::size_t AudioEngine::getAudioCount() {
     return audioSystem().audios.size();
 }
+
+bool AudioEngine::prepare(const std::string& fileName) { return resolveFile(fileName) != nullptr; }
 
 void AudioEngine::preload(const std::string& fileName, PreloadCallback completion) {
     // The worker holds its own reference to the backend, so a backend swapped meanwhile lives on.

@@ -50,6 +50,9 @@ public:
     // Audios playing or paused.
     static std::size_t getAudioCount();
 
+    // Finds a file now, on the engine thread, so that its first play looks nothing up (what
+    // play keeps of the files it found); false when it cannot be found.
+    static bool prepare(const std::string& fileName);
     // Loads a file ahead of its first play on the background worker. The completion always runs
     // later on the engine thread, with false when the file cannot be found or loaded.
     static void preload(const std::string& fileName, PreloadCallback completion = {});

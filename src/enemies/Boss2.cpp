@@ -111,6 +111,8 @@ void Boss2::lazyInit() {
                     {"dash", "sfx_dash_boss2"},
                     {kFireBallOrSoul, "sfx_deathpenalty_boss2_1"},
                     {kMeteors, "sfx_deaththunder_pre"}};
+    SoundComponent::prepareSounds(_skillSounds);
+    SoundComponent::prepareSound(kPortalSound);
 }
 
 bool Boss2::bossDead() const { return _hp < 1 || _deathStarted || (_state && _state->isDead()); }

@@ -100,6 +100,7 @@ void KitsuneBoss::lazyInit() {
         _sound->setSoundEffect("die", "sfx_kitsune_die");
     }
     _skillSounds[kSword] = "sfx_kitsune_sword_attack_2";
+    SoundComponent::prepareSounds(_skillSounds);
     _nextSkullTag = kFirstSkullTag;
     // 6. A volley of skulls made ready, so that the first one builds nothing while the fight plays.
     ProjectilePool::prepare<KitsuneSkillSkull>(layer(), kSkullCount);

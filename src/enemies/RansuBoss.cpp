@@ -79,6 +79,7 @@ void RansuBoss::lazyInit() {
                     {kOtherSwing, "ransu_skill2"},
                     {kLeap, "ransu_skill3"},
                     {kSwing, "ransu_skill1"}};
+    SoundComponent::prepareSounds(_skillSounds);
 }
 
 // ---- the frame

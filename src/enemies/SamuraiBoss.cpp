@@ -57,6 +57,7 @@ void SamuraiBoss::lazyInit() {
                     {"skill4", "sfx_skill4_boss1"},
                     {kDash, "sfx_samuraiboss_skill2"},
                     {kThrow, "sfx_skill3_boss1"}};
+    SoundComponent::prepareSounds(_skillSounds);
 }
 
 // ---- the frame

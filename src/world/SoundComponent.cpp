@@ -48,6 +48,8 @@ const SoundComponent::SoundFiles::value_type& SoundComponent::soundFileEntry(std
 
 const std::string& SoundComponent::soundFileOf(std::string_view name) { return soundFileEntry(name).second; }
 
+bool SoundComponent::prepareSound(std::string_view name) { return engine::AudioEngine::prepare(soundFileOf(name)); }
+
 float SoundComponent::volumeForNewSound() {
     _volume = SoundUtils::getSoundVol();
     return _volume;
@@ -69,11 +71,15 @@ void SoundComponent::playSound(std::string_view name, bool loop) {
     if (id == engine::AudioEngine::INVALID_AUDIO_ID) return;
     if (volume != SoundUtils::getSoundVol()) SoundUtils::setSoundVolForId(id, volume);
     forgetOneShot(id);
+    // Room for a few at once with the first one: an entity's sounds overlap now and then.
+    if (_oneShots.capacity() == 0) _oneShots.reserve(8);
     _oneShots.push_back(OneShot{id, &file.first});
     auto owner = findOwner(_soundOwners, id);
     if (owner != _soundOwners.end()) {
         owner->second = this;
     } else {
+        // Room for every entity's sounds of a busy moment with the first one.
+        if (_soundOwners.capacity() == 0) _soundOwners.reserve(64);
         _soundOwners.emplace_back(id, this);
     }
 }
@@ -125,6 +131,7 @@ void SoundComponent::stopPlayingSound(std::string_view name) {
 
 void SoundComponent::setSoundEffect(const std::string& effect, const std::string& soundName) {
     _soundEffects[effect] = soundName;
+    prepareSound(soundName);
 }
 
 void SoundComponent::removeSoundEffect(const std::string& effect) { _soundEffects.erase(effect); }

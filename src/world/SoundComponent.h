@@ -46,6 +46,14 @@ public:
 
     // "sounds/ingame/<name>.mp3", made once a name: entities play sounds every few frames.
     static const std::string& soundFileOf(std::string_view name);
+    // Finds that sound's file now (when an entity is set up), so that its first play in a fight
+    // makes and looks up nothing; false when there is no such file.
+    static bool prepareSound(std::string_view name);
+    // Every sound of a table of names (a boss's skill sounds).
+    template <class Table>
+    static void prepareSounds(const Table& sounds) {
+        for (const auto& entry : sounds) prepareSound(entry.second);
+    }
     bool isPlayingLoop(std::string_view name) const { return _loopSounds.find(name) != _loopSounds.end(); }
     std::size_t getOneShotCount() const { return _oneShots.size(); }
     float getVolume() const { return _volume; }

@@ -177,3 +177,15 @@ TEST_F(AudioEngineTest, EndStopsEverythingWithoutFinishCallbacks) {
     EXPECT_EQ(backend().getShutdownCount(), 1);
     EXPECT_NE(AudioEngine::play("sounds/hit.mp3"), effect);  // playable again, with a fresh id
 }
+
+TEST_F(AudioEngineTest, APreparedFileIsPlayedFromWhereItWasFoundWhileItIsThere) {
+    EXPECT_FALSE(AudioEngine::prepare("sounds/none.mp3"));
+    ASSERT_TRUE(AudioEngine::prepare("sounds/hit.mp3"));
+    const auto first = backend().getPlayback(AudioEngine::play("sounds/hit.mp3"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->fullPath, path("sounds/hit.mp3"));
+    // What prepare found is checked at each play, as what a play found is.
+    std::filesystem::remove(path("sounds/hit.mp3"));
+    EXPECT_EQ(AudioEngine::play("sounds/hit.mp3"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_FALSE(AudioEngine::prepare("sounds/hit.mp3"));
+}
