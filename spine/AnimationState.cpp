@@ -29,12 +29,18 @@ constexpr std::size_t kReservedNotifications = 16;
 struct FreeEntryBlocks {
     void* first = nullptr;
     std::size_t count = 0;
+    bool filled = false;  // the first blocks were made ahead
     bool closed = false;  // the thread is ending: blocks go straight back to the heap
 };
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kKeptEntryBlocks = 0;  // every entry gets new memory, so that a stale pointer is caught
+constexpr std::size_t kFirstEntryBlocks = 0;
 #else
 constexpr std::size_t kKeptEntryBlocks = 256;
+// Made with the first entry: more than a stage has going at once in the usual run of a fight,
+// so that a rare busy moment (a volley, every enemy changing state in one frame) finds its blocks
+// here instead of the heap.
+constexpr std::size_t kFirstEntryBlocks = 96;
 #endif
 thread_local FreeEntryBlocks freeEntryBlocks;
 
@@ -58,6 +64,16 @@ thread_local FreeEntryBlocksRelease freeEntryBlocksRelease;
 
 void* TrackEntry::operator new(std::size_t size) {
     FreeEntryBlocks& blocks = freeEntryBlocks;
+    if (size == sizeof(TrackEntry) && !blocks.filled && !blocks.closed) {
+        blocks.filled = true;
+        (void)&freeEntryBlocksRelease;
+        for (std::size_t i = 0; i < kFirstEntryBlocks; ++i) {
+            void* block = ::operator new(size);
+            *static_cast<void**>(block) = blocks.first;
+            blocks.first = block;
+            ++blocks.count;
+        }
+    }
     if (size == sizeof(TrackEntry) && blocks.first) {
         void* block = blocks.first;
         blocks.first = *static_cast<void**>(block);

@@ -4,7 +4,12 @@
 
 namespace engine {
 
-Scheduler::Scheduler() = default;
+Scheduler::Scheduler() {
+    // Room for a busy frame's queued functions (the sound system's reports among them) from the
+    // start: both lists keep it as they swap.
+    _engineThreadQueue.reserve(32);
+    _runningQueue.reserve(32);
+}
 Scheduler::~Scheduler() = default;
 
 void Scheduler::schedule(const SchedulerCallback& callback, const void* target, float interval,
