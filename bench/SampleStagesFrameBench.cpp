@@ -2,7 +2,8 @@
 // the real stage scene as a stage start builds it, the hero immune, running right and jumping now
 // and then, brought back to its spawn point before the end gate, before a pit and when a wall
 // holds it; enemies, traps and supporters wake as the stage wakes them. After a warm-up that has
-// taken the hero along the whole run at least twice, reports the CPU time per frame and, as
+// taken the hero along the whole run at least three times, the last of them without a single
+// allocation (or half a minute of play at most), reports the CPU time per frame and, as
 // "allocs_per_frame", the heap allocations one frame makes (every operator new of the program).
 
 #include <benchmark/benchmark.h>
@@ -145,7 +146,21 @@ void BM_SampleStageFrame(benchmark::State& state, const SampleMap& sample) {
         state.SkipWithError("the stage has no hero");
         return;
     }
-    for (int i = 0; i < kMaxWarmUpFrames && (i < kMinWarmUpFrames || run.runs() < kWarmUpRuns); ++i) run.frame();
+    // The warm-up goes on until a whole run of the stage has made nothing: what a stage makes the
+    // first time something happens in it (a sound's first play, a glyph's first drawing, a
+    // save's first statement) is made once, not in every frame, and a wandering enemy or a drop
+    // may bring such a first time in any run.
+    std::size_t atRunStart = counting_allocator::allocations();
+    int runsSeen = run.runs();
+    bool quietRun = false;
+    for (int i = 0; i < kMaxWarmUpFrames && (i < kMinWarmUpFrames || runsSeen < kWarmUpRuns || !quietRun); ++i) {
+        run.frame();
+        if (run.runs() == runsSeen) continue;
+        runsSeen = run.runs();
+        const std::size_t now = counting_allocator::allocations();
+        quietRun = now == atRunStart;
+        atRunStart = now;
+    }
     const int warmUpRuns = run.runs();
 
     const std::size_t before = counting_allocator::allocations();
@@ -153,6 +168,7 @@ void BM_SampleStageFrame(benchmark::State& state, const SampleMap& sample) {
     const double allocations = static_cast<double>(counting_allocator::allocations() - before);
     state.counters["allocs_per_frame"] = benchmark::Counter(allocations / static_cast<double>(state.iterations()));
     state.counters["runs"] = run.runs() - warmUpRuns;
+    state.counters["warm_up_runs"] = warmUpRuns;
 }
 
 }  // namespace
