@@ -428,6 +428,7 @@ void TiledMapInfo::startLayer(const Attributes& attributes) {
         layer->cells.assign(count, 0u);
         _cellsAllocated += count;
     }
+    _cellsStillEmpty = true;
     layer->layerSize = size;
     layer->offset = engine::Vec2(attributes.asFloat("x"), attributes.asFloat("y"));
     if (attributes.has("visible")) layer->visible = attributes.asBool("visible");
@@ -537,16 +538,23 @@ void TiledMapInfo::startData(const Attributes& attributes) {
         else if (compression == "zlib") _layerAttributes |= DATA_ZLIB;
         else if (!compression.empty()) _layerAttributes |= DATA_UNSUPPORTED;
         _storingCharacters = true;
+        _cellsStillEmpty = false;  // its bytes are written over every cell
     } else if (encoding == "csv") {
         _layerAttributes = DATA_CSV;
         _storingCharacters = true;
-        std::fill(cells.begin(), cells.end(), 0u);
+        clearCellsOfAnEarlierData(cells);
         _csv.restart();
     } else if (encoding.empty()) {
         _layerAttributes = DATA_PLAIN;
-        std::fill(cells.begin(), cells.end(), 0u);
+        clearCellsOfAnEarlierData(cells);
         _xmlCellIndex = 0;
     }
+}
+
+void TiledMapInfo::clearCellsOfAnEarlierData(std::vector<std::uint32_t>& cells) {
+    // A layer's cells start at 0; only a second data element of the layer finds them written.
+    if (!_cellsStillEmpty) std::fill(cells.begin(), cells.end(), 0u);
+    _cellsStillEmpty = false;
 }
 
 // ---- element ends

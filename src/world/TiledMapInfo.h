@@ -121,6 +121,7 @@ private:
     void startProperty(const Attributes& attributes);
     void startPoints(Element element, const Attributes& attributes);
     void startData(const Attributes& attributes);
+    void clearCellsOfAnEarlierData(std::vector<std::uint32_t>& cells);
     void startTile(const Attributes& attributes);
     void startImage(const Attributes& attributes);
     void endData();
@@ -142,6 +143,8 @@ private:
     int _parentGid = 0;
     int _layerAttributes = DATA_PLAIN;  // of the data element being read
     int _xmlCellIndex = 0;
+    // The current layer's cells are as its start made them, all 0.
+    bool _cellsStillEmpty = false;
     int _currentFirstGid = -1;
     bool _recordFirstGid = true;
     bool _storingCharacters = false;

@@ -97,6 +97,10 @@ TEST_F(TiledMapInfoTest, LayerDataNeverReachesPastItsGrid) {
         {"<data encoding=\"csv\">\n1,2,3,\r\n4,5,6,\r\n</data>", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}},
         {"<data encoding=\"csv\"></data>", std::vector<std::uint32_t>(12, 0)},
         {"", std::vector<std::uint32_t>(12, 0)},
+        // A second data element of the layer reads over an empty grid, not over the first one's.
+        {"<data encoding=\"base64\">" + engine::base64::encode(bytes) + "</data><data encoding=\"csv\">7,8</data>",
+         {7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"<data encoding=\"csv\">1,2,3,4</data><data>" + plainTiles({5}) + "</data>", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         RefPtr<TiledMapInfo> map = parse("<layer width=\"4\" height=\"3\">" + c.data + "</layer>");
