@@ -216,6 +216,11 @@ void EnemyBulletPhysics::park() {
     removeAllShape();
 }
 
+void EnemyBulletPhysics::markPooled() {
+    _pooled = true;
+    _contactCounts.reserve(kUsualBodiesInTouch);
+}
+
 void EnemyBulletPhysics::rearm() {
     ++_life;
     _parked = false;
@@ -249,7 +254,6 @@ void EnemyBulletPhysics::buildForPool() {
         // already has its room when a life first changes its shape.
         addBoxShape(1.0f, 1.0f);
     });
-    _contactCounts.reserve(kUsualBodiesInTouch);
     removalAction();
     buildKeptImages();
 }

@@ -42,7 +42,9 @@ public:
     // ---- reuse, for ProjectilePool
     bool isPooled() const { return _pooled; }
     bool isParked() const { return _parked; }
-    void markPooled() { _pooled = true; }
+    // Made by the pool: it will live many lives, so the room for what it touches is made now,
+    // with the projectile, rather than at its first touch in some later life.
+    void markPooled();
     // Out of play: hidden with its streak (emptied), its body out of the physics with no shape
     // and no speed, its actions stopped, its tag and name gone.
     void park();

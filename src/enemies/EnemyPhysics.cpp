@@ -13,6 +13,8 @@ EnemyPhysics::EnemyPhysics() {
 void EnemyPhysics::lazyInit() {
     PhysicsComponent::lazyInit();
     _config = getComponent<EnemyConfig>(ConfigComponent::kName);
+    // Room for what it touches made with its body, not at its first touch in a fight.
+    _contactCounts.reserve(kUsualBodiesInTouch);
     changeWhenUnlocked([this] { buildCapsuleBody(); });
 }
 
