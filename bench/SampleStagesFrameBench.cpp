@@ -16,6 +16,7 @@
 
 #include "bench/ContentPackEngine.h"
 #include "bench/CountingAllocator.h"
+#include "engine/platform/RandomEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "src/core/EventManager.h"
 #include "src/objects/ObjectEndPoint.h"
@@ -128,6 +129,8 @@ private:
 
 void BM_SampleStageFrame(benchmark::State& state, const SampleMap& sample) {
     bench_support::ContentPackEngine pack("stages", {"common", "game"});
+    // The same fight every time the case runs: the enemies' and bosses' choices come from here.
+    engine::RandomEngine::getInstance().seed(static_cast<std::uint32_t>(sample.zone * 100 + sample.stage));
     // A player who has closed every tutorial and been offered the weapon: nothing pauses the run.
     for (int lesson = 0; lesson <= kLastTutorial; ++lesson) TutorialManager::getInstance()->setTutorial(lesson, false);
     engine::UserDefault::getInstance().setBoolForKey("is_first_weapon", false);
