@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "src/objects/ActiveRockBall.h"
@@ -194,6 +196,22 @@ TEST_F(RockBallTest, DustRisesAQuarterSecondIntoAGroundContactAndEveryQuarterSec
     EXPECT_GE(mapSkeletons().size(), 1u);
     stage.advance(1.0f);
     EXPECT_LE(mapSkeletons().size(), 2u) << "each dust goes when its animation ends";
+    // A played-out dust is hidden and raised again at a later contact: rolling on makes no more.
+    std::vector<engine::RefPtr<spine::SkeletonAnimation>> made;
+    for (spine::SkeletonAnimation* skeleton : mapSkeletons(true)) made.emplace_back(skeleton);
+    EXPECT_LE(made.size(), 3u);
+    for (int frame = 0; frame < 180; ++frame) {
+        stage.tick();
+        for (spine::SkeletonAnimation* shown : mapSkeletons()) {
+            EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](const auto& kept) { return kept.get() == shown; }))
+                << "a dust made earlier, at frame " << frame;
+        }
+    }
+    EXPECT_GE(mapSkeletons().size(), 1u) << "still raising dust";
+    for (const auto& kept : made) {
+        EXPECT_EQ(kept->getParent(), stage.mapNode());
+        if (!kept->isVisible()) EXPECT_EQ(kept->getCurrent(0), nullptr) << "a hidden dust poses nothing";
+    }
 }
 
 TEST_F(RockBallTest, NoDustWhileTheBoulderSlidesDownAWall) {

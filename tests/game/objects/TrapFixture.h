@@ -101,10 +101,13 @@ protected:
         return weapon;
     }
     // The skeletons lying directly on the map (effects such as the boulder's dust).
-    std::vector<spine::SkeletonAnimation*> mapSkeletons() const {
+    // The skeletons on show on the map layer (a played-out effect kept for later is hidden), or
+    // every one of them.
+    std::vector<spine::SkeletonAnimation*> mapSkeletons(bool hiddenToo = false) const {
         std::vector<spine::SkeletonAnimation*> found;
         for (engine::Node* child : stage.mapNode()->getChildren()) {
-            if (auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(child)) found.push_back(skeleton);
+            auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(child);
+            if (skeleton && (hiddenToo || skeleton->isVisible())) found.push_back(skeleton);
         }
         return found;
     }
