@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/SilentAudioBackend.h"
 #include "core/JSONParser.h"
 #include "core/SpineManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -41,6 +42,8 @@ public:
         engine::engine_thread::setCurrentAsEngineThread();
         engine::Director* director = engine::Director::getInstance();
         director->getTaskPool()->setMode(engine::TaskPool::Mode::MANUAL);
+        // Sounds on a backend that keeps nothing: the frames are measured, not a log of sounds.
+        engine::AudioEngine::setBackend(std::make_shared<bench_support::SilentAudioBackend>());
         director->setOpenGLView(engine::View::create("bench", engine::Size(1280, 720)));
         director->runWithScene(engine::Scene::create());
         engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -61,6 +64,7 @@ public:
         world.reset();
         SpineManager::getInstance()->purgeCache();
         engine::Director::reset();
+        engine::AudioEngine::setBackend(nullptr);
     }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
