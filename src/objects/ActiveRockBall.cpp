@@ -94,17 +94,9 @@ void ActiveRockBall::raiseDust(b2Contact* contact) {
     const engine::Vec2 normal = getContactManifoldVector(contact);
     if (std::fabs(normal.x) >= kWallNormal) return;
     _landTimer = kDustInterval;
-    engine::Node* layer = _owner->getParent();
-    bool isNew = false;
-    spine::SkeletonAnimation* dust = freeDust(layer, isNew);
+    spine::SkeletonAnimation* dust = _dust.play(_owner->getParent(), kDustAnimation, _owner->getLocalZOrder() + 1);
     if (!dust) return;
-    if (spine::TrackEntry* entry = dust->setAnimation(0, kDustAnimation, false)) {
-        // Played out: hidden, with nothing left to pose, until the next contact shows it again.
-        entry->setCompleteListener([dust](spine::TrackEntry*) {
-            dust->setVisible(false);
-            dust->clearTrack(0);
-        });
-    }
+    dust->setAnchorPoint(engine::Vec2::ZERO);
     const engine::Vec2 velocity = getVelocity();
     const float angle = std::atan2(velocity.y, velocity.x) * 180.0f / kPi;
     if (velocity.x < 0.0f) {
@@ -116,28 +108,4 @@ void ActiveRockBall::raiseDust(b2Contact* contact) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
     dust->setPosition(toPixels(manifold.points[0]));
-    const int z = _owner->getLocalZOrder() + 1;
-    if (isNew) {
-        layer->addChild(dust, z);
-    } else {
-        dust->setLocalZOrder(z);  // drawn over what the layer got since, as a new node would be
-        dust->setVisible(true);
-    }
-}
-
-spine::SkeletonAnimation* ActiveRockBall::freeDust(engine::Node* layer, bool& isNew) {
-    for (const engine::RefPtr<spine::SkeletonAnimation>& kept : _dust) {
-        if (kept->isVisible() || kept->getParent() != layer) continue;
-        // As a new one stands.
-        kept->setScaleX(1.0f);
-        kept->setRotation(0.0f);
-        isNew = false;
-        return kept.get();
-    }
-    spine::SkeletonAnimation* dust = SpineManager::getInstance()->newAnim(kDustSkeleton, 1.0f);
-    if (!dust || !dust->findAnimation(kDustAnimation)) return nullptr;
-    dust->setAnchorPoint(engine::Vec2::ZERO);
-    _dust.emplace_back(dust);
-    isNew = true;
-    return dust;
 }

@@ -1,13 +1,7 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/base/RefPtr.h"
 #include "objects/NormalRockBall.h"
-
-namespace spine {
-class SkeletonAnimation;
-}
+#include "world/KeptEffects.h"
 
 // A boulder (type 58): a heavy ball floating where it is placed until it is activated (at once, or
 // by a lever or activation box), then falling and rolling towards the hero. It kills the hero on
@@ -44,14 +38,10 @@ protected:
     // At a ground contact step: the first arms the timer, then dust at most every 0.25 s where
     // the boulder rolls on a floor (not along a wall).
     void raiseDust(b2Contact* contact);
-    // A dust made at an earlier contact that has played out (hidden on the layer), else a new one
-    // kept for the next contacts; null when the dust skeleton cannot be made.
-    spine::SkeletonAnimation* freeDust(engine::Node* layer, bool& isNew);
 
-    // The dusts this boulder raised, played again once played out: a rolling boulder raises one
-    // every quarter second for as long as it rolls. A played-out dust waits hidden on the layer
-    // and goes with it.
-    std::vector<engine::RefPtr<spine::SkeletonAnimation>> _dust;
+    // A rolling boulder raises a dust every quarter second for as long as it rolls: each is made
+    // once and played again once played out.
+    KeptEffects _dust{kDustSkeleton};
     float _landTimer = 0.0f;
     bool _onGround = false;
 };

@@ -64,57 +64,10 @@ void PlayerAnimation::setSkeletonOpacity(std::uint8_t opacity) {
 
 void PlayerAnimation::showEffectJump() {
     // As showEffectOnce, with a dust skeleton made at an earlier jump when one is free.
-    engine::Node* layer = _owner ? _owner->getParent() : nullptr;
-    if (!layer) return;
-    JumpDust* free = nullptr;
-    for (JumpDust& dust : _jumpDust) {
-        if (!dust.playing) {
-            free = &dust;
-            break;
-        }
+    if (!_owner) return;
+    if (spine::SkeletonAnimation* dust = _jumpDust.play(_owner->getParent(), "jump_smoke", _owner->getLocalZOrder())) {
+        dust->setPosition(_owner->getPosition());
     }
-    spine::SkeletonAnimation* effect = free ? free->node.get() : SpineManager::getInstance()->newAnim(kSmoke, 1.0f);
-    spine::TrackEntry* entry = effect ? effect->setAnimation(0, "jump_smoke", false) : nullptr;
-    if (!entry) return;
-    effect->setPosition(_owner->getPosition());
-    const int z = _owner->getLocalZOrder();
-    if (!free) {
-        layer->addChild(effect, z);
-        _jumpDust.push_back({effect, true});
-    } else {
-        if (effect->getParent() == layer) {
-            effect->setLocalZOrder(z);  // drawn over what the layer got since, as a new node would be
-        } else {
-            effect->removeFromParent();
-            layer->addChild(effect, z);
-        }
-        effect->setVisible(true);
-        free->playing = true;
-    }
-    std::weak_ptr<SpineComponent*> self = lifeToken();
-    auto onComplete = [self, effect](spine::TrackEntry*) {
-        auto alive = self.lock();
-        if (alive && *alive) {
-            static_cast<PlayerAnimation*>(*alive)->endJumpDust(effect);
-        } else {
-            effect->removeFromParent();  // nobody will play it again
-        }
-    };
-    static_assert(spine::TrackEntry::Listener::keepsInside<decltype(onComplete)>(), "kept inside the entry");
-    entry->setCompleteListener(onComplete);
-}
-
-void PlayerAnimation::endJumpDust(spine::SkeletonAnimation* dust) {
-    for (JumpDust& kept : _jumpDust) {
-        if (kept.node.get() != dust) continue;
-        kept.playing = false;
-        dust->setVisible(false);
-        // Nothing left to pose until the next jump, which then starts from the setup pose as a new
-        // skeleton does.
-        dust->clearTrack(0);
-        return;
-    }
-    dust->removeFromParent();
 }
 
 void PlayerAnimation::showEffectInvisible() {

@@ -6,6 +6,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "spine/SkeletonAnimation.h"
+#include "world/KeptEffects.h"
 #include "world/SpineComponent.h"
 
 class PlayerConfig;
@@ -71,18 +72,12 @@ protected:
     // A skeleton playing a looping animation as a child of the hero; null when it cannot play.
     spine::SkeletonAnimation* attachLoop(const std::string& skeleton, const std::string& animation);
     void setSkeletonOpacity(std::uint8_t opacity);
-    // The end of a jump dust: hidden until a later jump plays it again.
-    void endJumpDust(spine::SkeletonAnimation* dust);
 
 private:
     // The hero jumps all the time: each dust skeleton is made once and played again at a later
     // jump, so a jump makes no new node. A dust still playing when the next jump comes is left
     // to finish, and another one plays beside it, as with a new node.
-    struct JumpDust {
-        engine::RefPtr<spine::SkeletonAnimation> node;
-        bool playing = false;
-    };
-    std::vector<JumpDust> _jumpDust;
+    KeptEffects _jumpDust{kSmoke};
     // The slide dust between two slides: a hidden child of the hero, played again at the next.
     engine::RefPtr<spine::SkeletonAnimation> _idleSlideDust;
 };

@@ -210,7 +210,9 @@ TEST_F(RockBallTest, DustRisesAQuarterSecondIntoAGroundContactAndEveryQuarterSec
     EXPECT_GE(mapSkeletons().size(), 1u) << "still raising dust";
     for (const auto& kept : made) {
         EXPECT_EQ(kept->getParent(), stage.mapNode());
-        if (!kept->isVisible()) EXPECT_EQ(kept->getCurrent(0), nullptr) << "a hidden dust poses nothing";
+        if (!kept->isVisible()) {
+            EXPECT_EQ(kept->getCurrent(0), nullptr) << "a hidden dust poses nothing";
+        }
     }
 }
 
