@@ -202,10 +202,7 @@ void EnemyBulletPhysics::park() {
     }
     if (_trail) {
         _trail->setVisible(false);
-        if (auto* streak = dynamic_cast<engine::MotionStreak*>(_trail.get())) {
-            streak->reset();
-            streak->setStartingPositionInitialized(false);
-        }
+        if (auto* streak = dynamic_cast<engine::MotionStreak*>(_trail.get())) streak->restart();
     }
     changeWhenUnlocked([this] {
         if (!_body || !_physicsWorld) return;
