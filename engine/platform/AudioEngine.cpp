@@ -193,7 +193,15 @@ std::size_t AudioEngine::getAudioCount() {
     return audioSystem().audios.size();
 }
 
-bool AudioEngine::prepare(const std::string& fileName) { return resolveFile(fileName) != nullptr; }
+bool AudioEngine::prepare(const std::string& fileName) {
+    // A file found already is looked at again by its next play, not here: entities prepare their
+    // sounds again and again as they change what an effect plays.
+    const AudioSystem& system = audioSystem();
+    if (system.resolvedVersion == FileUtils::getInstance().getLookupVersion() && system.resolved.count(fileName)) {
+        return true;
+    }
+    return resolveFile(fileName) != nullptr;
+}
 
 void AudioEngine::preload(const std::string& fileName, PreloadCallback completion) {
     // The worker holds its own reference to the backend, so a backend swapped meanwhile lives on.

@@ -51,7 +51,8 @@ public:
     static std::size_t getAudioCount();
 
     // Finds a file now, on the engine thread, so that its first play looks nothing up (what
-    // play keeps of the files it found); false when it cannot be found.
+    // play keeps of the files it found); false when it cannot be found. A file found already
+    // counts as found without looking at the disk again: its play checks it is still there.
     static bool prepare(const std::string& fileName);
     // Loads a file ahead of its first play on the background worker. The completion always runs
     // later on the engine thread, with false when the file cannot be found or loaded.
